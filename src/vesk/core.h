@@ -1,0 +1,9 @@
+// vesk/core: the host's main routine, from start-up through the frame loop to shutdown.
+#pragma once
+
+extern int gScreenWidth;
+extern int gScreenHeight;
+
+// Brings the game library up, runs the scripts' frame loop until the window goes, shuts down.
+void HostMain(const char* title, const char* font_file, int width, int height, int argc,
+              char** argv);
