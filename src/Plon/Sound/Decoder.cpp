@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>  // SEEK_SET and friends
 #include <cstring>
 #include <memory>
@@ -51,19 +52,27 @@ struct SndfileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 
+// Full scale 1.0 to 16 bits; louder values (float data, Vorbis overshoot) are clipped.
+int16_t ToPcm16(float value) {
+  float scaled = value * 32768.0f;
+  if (!(scaled > -32768.0f)) return -32768;  // also NaN
+  if (scaled > 32767.0f) return 32767;
+  return static_cast<int16_t>(std::lrint(scaled));
+}
+
 // Appends `frames` frames of `channels` interleaved samples to `out`, folding more than two
 // channels down to stereo (even channels left, odd channels right).
-void AppendFrames(const short* in, sf_count_t frames, int channels, std::vector<int16_t>* out) {
+void AppendFrames(const float* in, sf_count_t frames, int channels, std::vector<int16_t>* out) {
   if (channels <= 2) {
-    out->insert(out->end(), in, in + frames * channels);
+    for (sf_count_t i = 0; i < frames * channels; ++i) out->push_back(ToPcm16(in[i]));
     return;
   }
   int left_count = (channels + 1) / 2, right_count = channels / 2;
   for (sf_count_t f = 0; f < frames; ++f, in += channels) {
-    int left = 0, right = 0;
+    float left = 0, right = 0;
     for (int c = 0; c < channels; ++c) (c % 2 ? right : left) += in[c];
-    out->push_back(static_cast<int16_t>(left / left_count));
-    out->push_back(static_cast<int16_t>(right / right_count));
+    out->push_back(ToPcm16(left / left_count));
+    out->push_back(ToPcm16(right / right_count));
   }
 }
 
@@ -76,15 +85,15 @@ int DecodeInto(const void* data, int64_t length, DecodedSound* sound) {
   if (!handle) return kSoundErrFormat;
   if (info.channels <= 0 || info.samplerate <= 0 || info.samplerate > kMaxSampleRate)
     return kSoundErrFormat;
-  // Float files hold values beyond [-1, 1] now and then; scale instead of wrapping around.
-  sf_command(handle.get(), SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
 
   sound->channels = std::min(info.channels, 2);
   sound->sample_rate = info.samplerate;
-  std::vector<short> chunk(kFramesPerRead * info.channels);
+  std::vector<float> chunk(kFramesPerRead * info.channels);
   const int64_t max_samples = kMaxDecodedBytes / int64_t(sizeof(int16_t));
   for (;;) {
-    sf_count_t frames = sf_readf_short(handle.get(), chunk.data(), kFramesPerRead);
+    // Read as floats, which every format converts to at full scale 1.0, and convert here:
+    // libsndfile's own float-to-short path would rescale float files to their peak.
+    sf_count_t frames = sf_readf_float(handle.get(), chunk.data(), kFramesPerRead);
     if (frames <= 0) break;
     if (int64_t(sound->samples.size()) + frames * sound->channels > max_samples)
       return kSoundErrTooLong;

@@ -1,0 +1,38 @@
+// Fuzz target: loading a sound file from memory, as the host does for every file it finds
+// under data/. The sound system runs over OpenAL Soft's null output; every input must give a
+// sample or null, never a crash, a hang or an unbounded allocation.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "Plon/Base.h"
+#include "Plon/Sound.h"
+#include "Plon/Sound/Decoder.h"
+#include "Plon/Stream.h"
+
+namespace {
+
+std::unique_ptr<SoundManager> OpenQuietSoundSystem() {
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  SetLogCallback([](const std::string&) {}, false);
+  return std::make_unique<SoundManager>();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static std::unique_ptr<SoundManager> manager = OpenQuietSoundSystem();
+  if (size > (1 << 20)) return 0;
+  if (!manager->system()) {
+    // No OpenAL at all on this machine: the decoder alone still gets the input.
+    DecodedSound sound;
+    DecodeSound(data, int64_t(size), &sound);
+    return 0;
+  }
+  InputStream stream(new MemoryInputStreamController(data, int(size), false));
+  if (std::unique_ptr<SoundSample> sample = SoundSample::Load(stream, false, 0.5f)) {
+    SoundSource source = sample->Play(false, false);
+    source.Stop();
+  }
+  return 0;
+}

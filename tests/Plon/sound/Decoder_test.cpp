@@ -1,0 +1,78 @@
+// Decoding sound files from memory: the four formats the host looks for, channel folding, and
+// data that is not a sound.
+#include "Plon/Sound/Decoder.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include "Plon/Sound/Driver.h"
+#include "support/sound_files.h"
+
+namespace {
+
+struct FormatCase {
+  const char* name;
+  int format;
+  int channels;
+  int rate;
+};
+
+class DecodeFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(DecodeFormat, GivesTheFramesChannelsAndRateThatWereWritten) {
+  const FormatCase& c = GetParam();
+  const int frames = 3000;
+  std::string file = EncodeTone(c.format, c.channels, c.rate, frames, 440.0, 0.5);
+  ASSERT_FALSE(file.empty());
+  DecodedSound sound;
+  ASSERT_EQ(DecodeSound(file.data(), file.size(), &sound), kSoundOk);
+  EXPECT_EQ(sound.channels, c.channels);
+  EXPECT_EQ(sound.sample_rate, c.rate);
+  EXPECT_EQ(sound.frames(), frames);
+  // A tone at half of full scale, in 16-bit samples (lossy Vorbis gets some slack).
+  int16_t peak = 0;
+  for (int16_t s : sound.samples) peak = std::max<int16_t>(peak, std::abs(s));
+  EXPECT_NEAR(peak, 16384, 1500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DecodeFormat,
+    ::testing::Values(FormatCase{"Wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050},
+                      FormatCase{"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100},
+                      FormatCase{"Ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100},
+                      FormatCase{"Caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1, 8000},
+                      FormatCase{"FloatWav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+
+TEST(Decode, FoldsMoreThanTwoChannelsToStereo) {
+  std::string file = EncodeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 6, 44100, 500, 440.0, 0.5);
+  DecodedSound sound;
+  ASSERT_EQ(DecodeSound(file.data(), file.size(), &sound), kSoundOk);
+  EXPECT_EQ(sound.channels, 2);
+  EXPECT_EQ(sound.frames(), 500);
+}
+
+TEST(Decode, RefusesWhatIsNotASound) {
+  std::string wav = EncodeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 1000);
+  std::string flac = EncodeTone(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 22050, 1000);
+  std::string no_frames = EncodeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 0);
+  const std::string cases[] = {"", "not a sound at all, just text", wav.substr(0, 30),
+                               flac.substr(0, 40), no_frames, std::string(4096, '\0')};
+  for (const std::string& bytes : cases) {
+    DecodedSound sound;
+    sound.channels = 7;
+    EXPECT_EQ(DecodeSound(bytes.data(), bytes.size(), &sound), kSoundErrFormat) << bytes.size();
+    EXPECT_EQ(sound.channels, 0);
+    EXPECT_TRUE(sound.samples.empty());
+  }
+}
+
+TEST(Decode, TruncatedDataGivesTheFramesThatArePresent) {
+  std::string wav = EncodeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 1000);
+  std::string cut = wav.substr(0, wav.size() - 1000);  // 500 frames of 16-bit mono go
+  DecodedSound sound;
+  ASSERT_EQ(DecodeSound(cut.data(), cut.size(), &sound), kSoundOk);
+  EXPECT_EQ(sound.frames(), 500);
+}
+
+}  // namespace
