@@ -1,9 +1,17 @@
+// vesk/core: the host's main routine: start-up, one loop iteration per displayed frame, and
+// shutdown.
 #include "vesk/core.h"
 
+#include <lua.hpp>
+
+#include <chrono>
 #include <cstdio>
 
 #include "vesk/args.h"
+#include "vesk/bind/dont_kill_me_bro.h"
+#include "vesk/engine_api.h"
 #include "vesk/host_log.h"
+#include "vesk/script.h"
 #include "vesk/util.h"
 
 int gScreenWidth = 0;
@@ -25,6 +33,19 @@ void PrintHelp() {
   std::fflush(stdout);
 }
 
+// Stand-in for the System clock until the library's System lands: ms since the first call.
+int GetTimeMs() {
+  static const auto start = std::chrono::steady_clock::now();
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count());
+}
+
+// Ends a call of the frame loop into the scripts; a failure is a crash.
+void EndFrameLoopCall(int num_args) {
+  if (!EndScriptCall(num_args, 0)) FailScriptCall(ScriptFailure::kCrash);
+}
+
 }  // namespace
 
 void HostMain(const char* title, const char* font_file, int width, int height, int argc,
@@ -42,6 +63,23 @@ void HostMain(const char* title, const char* font_file, int width, int height, i
     return;
   }
 
-  // The window, the scripts and the frame loop are not part of this build yet.
-  LOG("%s: no game runs in this build yet", title);
+  StartScripting(argc, argv);
+  int previous_time = GetTimeMs();
+
+  while (!gExitRequested) {
+    const int now = GetTimeMs();
+    BeginScriptCall("UI_Loop");
+    lua_pushnumber(gScriptState, now - previous_time);
+    previous_time = now;
+    EndFrameLoopCall(1);
+
+    BeginScriptCall("gcstep");
+    EndFrameLoopCall(0);
+
+    DestroyKilledObjects();
+  }
+
+  SaveScriptState();
+  StopScripting();
+  LOG("exiting");
 }

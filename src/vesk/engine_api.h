@@ -1,0 +1,12 @@
+// vesk/engine_api: the engine functions and classes every script state gets.
+#pragma once
+
+struct lua_State;
+
+// Set by the scripts' `TriggerExit`; the frame loop then closes the window at the end of the
+// frame. Never cleared.
+extern bool gExitRequested;
+
+// Registers the engine functions, the script classes, textures, screenshots, sounds and the
+// performance-bar functions into the global table.
+void RegisterEngineApi(lua_State* L);

@@ -1,0 +1,66 @@
+// Runs the real host on a game written by the test: a temporary directory with data/wrap.lua
+// (a prelude defining every script function the host calls, then the test's own code) and the
+// host's font. What the scripts `print` comes back as the log's messages.
+#pragma once
+
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+struct GameRun {
+  ProcessResult process;
+  std::string dir;                   // the game directory, for files the game wrote
+  std::vector<std::string> messages; // log lines without their "[...] " prefix
+};
+
+// The host's calls land in plain functions that the test's code replaces as it needs.
+inline const char* kGamePrelude = R"lua(
+function generic_wrap(f, ...) return f(...) end
+function wrap_init(...) end
+function UI_Loop(ms) end
+function gcstep() end
+function UI_Key(name, char, kind) end
+function render() return false end
+function fuckshit() return nil end
+function de_fuckshit(s) end
+)lua";
+
+inline std::vector<std::string> LogMessages(const std::string& log) {
+  std::vector<std::string> messages;
+  static const std::regex kPrefix(R"(^\[[^\]]*\] ?)");
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::smatch match;
+    if (std::regex_search(line, match, kPrefix)) messages.push_back(match.suffix());
+  }
+  return messages;
+}
+
+// `files` maps paths relative to the game directory to their content.
+inline GameRun RunGame(const std::string& wrap_lua,
+                       const std::map<std::string, std::string>& files = {},
+                       const std::vector<std::string>& args = {}, int timeout_ms = 60000) {
+  GameRun run;
+  run.dir = MakeTempDir();
+  WriteFile(run.dir + "/data/wrap.lua", std::string(kGamePrelude) + wrap_lua);
+  for (const auto& [path, content] : files) WriteFile(run.dir + "/" + path, content);
+  const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
+  if (FileExists(font)) WriteFile(run.dir + "/Chunkfive.otf", ReadFile(font));
+  std::vector<std::string> argv = {TolvaneExe()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  run.process = RunProcess(argv, run.dir, {"ALSOFT_DRIVERS=null"}, timeout_ms);
+  run.messages = LogMessages(run.process.err);
+  return run;
+}
+
+// True when some message equals `text`.
+inline bool Logged(const GameRun& run, const std::string& text) {
+  for (const std::string& m : run.messages)
+    if (m == text) return true;
+  return false;
+}
