@@ -200,6 +200,12 @@ TEST(Initializers, RunInPriorityThenRegistrationOrder) {
 ProcessResult RunHost(const std::vector<std::string>& args, const std::string* settings = nullptr) {
   std::string dir = MakeTempDir();
   if (settings) WriteFile(dir + "/vesk/settings", *settings);
+  // A game that ends after its first frame, so that a started host exits by itself.
+  WriteFile(dir + "/data/wrap.lua",
+            "function generic_wrap(f, ...) return f(...) end function wrap_init() end "
+            "function UI_Loop() TriggerExit() end function gcstep() end function fuckshit() end");
+  const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
+  if (FileExists(font)) WriteFile(dir + "/Chunkfive.otf", ReadFile(font));
   std::vector<std::string> argv = {TolvaneExe()};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProcess(argv, dir);
