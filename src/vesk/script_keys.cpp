@@ -1,0 +1,76 @@
+// vesk/script_keys: the two key-name tables of the scripts.
+#include "vesk/script_keys.h"
+
+#include "vesk/util.h"
+
+namespace {
+
+struct NamedKey {
+  const char* name;
+  PlonKey key;
+};
+
+// Names the engine functions accept; the first match wins.
+constexpr NamedKey kQueryNames[] = {
+    {"arrow_left", kKeyLeft},
+    {"arrow_right", kKeyRight},
+    {"arrow_up", kKeyUp},
+    {"arrow_down", kKeyDown},
+    {"enter", kKeyEnter},
+    {"mouse_left", kKeyLeftMouseButton},
+    {"mouse_right", kKeyRightMouseButton},
+    {"mouse_middle", kKeyMiddleMouseButton},
+    {"mouse_wheel_up", kKeyMouseWheelUp},
+    {"mouse_wheel_down", kKeyMouseWheelDown},
+    {"shift", kKeyLeftShift},
+    {"shift_left", kKeyLeftShift},
+    {"shift_right", kKeyRightShift},
+    {"ctrl", kKeyLeftControl},
+    {"printscreen", kKeyPrintScreen},
+    {"escape", kKeyEscape},
+};
+
+// Names of the keys that have one in key events, besides letters, digits and '`'.
+constexpr NamedKey kEventNames[] = {
+    {"mouse_left", kKeyLeftMouseButton},
+    {"mouse_right", kKeyRightMouseButton},
+    {"mouse_middle", kKeyMiddleMouseButton},
+    {"mouse_wheel_up", kKeyMouseWheelUp},
+    {"mouse_wheel_down", kKeyMouseWheelDown},
+    {"arrow_left", kKeyLeft},
+    {"arrow_right", kKeyRight},
+    {"arrow_up", kKeyUp},
+    {"arrow_down", kKeyDown},
+    {"f2", KeyboardKey(kKeyF1.index + 1)},
+    {"delete", kKeyDelete},
+    {"printscreen", kKeyPrintScreen},
+    {"enter", kKeyEnter},
+    {"escape", kKeyEscape},
+};
+
+// One-character names: "a" .. "z", "0" .. "9" and "`", each its own keyboard key.
+struct CharacterNames {
+  char text[128][2] = {};
+  CharacterNames() {
+    for (int c = 0; c < 128; ++c)
+      if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '`') text[c][0] = char(c);
+  }
+};
+
+}  // namespace
+
+PlonKey KeyFromScriptName(std::string_view id) {
+  CHECK(id.size() > 0);
+  for (const NamedKey& named : kQueryNames)
+    if (id == named.name) return named.key;
+  const unsigned char code = static_cast<unsigned char>(id[0]);
+  return code < 128 ? KeyboardKey(code) : kNoKey;
+}
+
+const char* ScriptNameOfKey(const PlonKey& key) {
+  static const CharacterNames characters;
+  for (const NamedKey& named : kEventNames)
+    if (key == named.key) return named.name;
+  if (key.IsKeyboardKey() && key.index >= 0 && key.index < 128) return characters.text[key.index];
+  return "";
+}

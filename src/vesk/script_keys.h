@@ -1,0 +1,15 @@
+// vesk/script_keys: the key names the scripts use, in both directions: the names the engine
+// functions accept, and the names `UI_Key` receives.
+#pragma once
+
+#include <string_view>
+
+#include "Plon/Key.h"
+
+// The key a script names in `IsKeyDownFrame` and `WasKeyPressed_Frame`: a name of the table,
+// else the keyboard key whose index is the code of the first character (0 to 127). A first
+// character outside that range names no key (kNoKey). An empty name is a failed check.
+PlonKey KeyFromScriptName(std::string_view id);
+
+// The name `UI_Key` receives for a key, or "" when the key has none.
+const char* ScriptNameOfKey(const PlonKey& key);
