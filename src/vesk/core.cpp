@@ -11,11 +11,13 @@
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/engine_api.h"
 #include "vesk/host_log.h"
+#include "vesk/perfbar.h"
 #include "vesk/script.h"
 #include "vesk/util.h"
 
 int gScreenWidth = 0;
 int gScreenHeight = 0;
+TableauFrame* gRootTableau = nullptr;
 
 namespace {
 
@@ -62,6 +64,10 @@ void HostMain(const char* title, const char* font_file, int width, int height, i
     PrintHelp();
     return;
   }
+
+  gRootTableau = new TableauFrame;
+  const ListId perfbar_id = gRootTableau->AddChild(new Perfbar, 0.5f, 0.5f, 0.5f, 0.5f, 0);
+  gRootTableau->SetChildDepth(perfbar_id, 100000);
 
   StartScripting(argc, argv);
   int previous_time = GetTimeMs();

@@ -1,8 +1,12 @@
 // vesk/core: the host's main routine, from start-up through the frame loop to shutdown.
 #pragma once
 
+class TableauFrame;
+
 extern int gScreenWidth;
 extern int gScreenHeight;
+// The host's top frame container: the script layer and the performance bars.
+extern TableauFrame* gRootTableau;
 
 // Brings the game library up, runs the scripts' frame loop until the window goes, shuts down.
 void HostMain(const char* title, const char* font_file, int width, int height, int argc,

@@ -10,6 +10,8 @@
 #include "vesk/bind/bind.h"
 #include "vesk/core.h"
 #include "vesk/engine_api_stack.h"
+#include "vesk/perfbar.h"
+#include "vesk/scripted_objects.h"
 
 bool gExitRequested = false;
 
@@ -38,7 +40,9 @@ void RegisterEngineApi(lua_State* L) {
   bind::Function<&GetScreenY>(L, "GetScreenY");
   bind::Function<&GetMidName>(L, "GetMidName");
   bind::Function<&TriggerExit>(L, "TriggerExit");
+  bind::Function<&SetPerfBarsShown>(L, "Perfbar_Set");
   bind::Function<&SetNoTexture>(L, "SetNoTexture");
   bind::Function<&GluPerspective>(L, "gluPerspective");
   RegisterStackApi(L);
+  RegisterScriptedObjects(L);
 }

@@ -1,5 +1,67 @@
-// vesk/script_layer: stand-in until the frame tree lands; the scripts' `render` then runs here.
+// vesk/script_layer: the frame in the root tableau whose rendering is the scripts' `render`.
 #include "vesk/script_layer.h"
 
-void CreateScriptLayer() {}
-void DestroyScriptLayer() {}
+#include <GL/gl.h>
+#include <lua.hpp>
+
+#include "vesk/core.h"
+#include "vesk/perfbar.h"
+#include "vesk/script.h"
+#include "vesk/util.h"
+
+namespace {
+
+// Red and white squares across the middle of the screen: the scripts' render asked for a
+// warning.
+void DrawWarningPattern() {
+  const int side = gScreenWidth / 20;
+  const int center_x = gScreenWidth / 2;
+  const int center_y = gScreenHeight / 2;
+  glDisable(GL_TEXTURE_2D);
+  glBegin(GL_QUADS);
+  for (int i = -5; i <= 4; ++i) {
+    for (int j = -2; j <= 1; ++j) {
+      if ((i + j) % 2 == 0)
+        glColor3f(1, 1, 1);
+      else
+        glColor3f(1, 0, 0);
+      const int x1 = center_x + i * side, y1 = center_y + j * side;
+      glVertex2i(x1, y1);
+      glVertex2i(x1 + side, y1);
+      glVertex2i(x1 + side, y1 + side);
+      glVertex2i(x1, y1 + side);
+    }
+  }
+  glEnd();
+}
+
+// Closes the layer's measurement however the render call ends.
+struct RenderMeasurement {
+  explicit RenderMeasurement(const void* key) : key(key) { PushPerfBar(key, 0.5f, 0, 0); }
+  ~RenderMeasurement() { PopPerfBar(key); }
+  const void* key;
+};
+
+}  // namespace
+
+Layer* gScriptLayer = nullptr;
+
+void Layer::Render() const {
+  RenderMeasurement measurement(this);
+  lua_State* L = gScriptState;
+  BeginScriptCall("render");
+  if (!EndScriptCall(0, 1)) FailScriptCall(ScriptFailure::kSaveState);
+  if (lua_isboolean(L, -1) && lua_toboolean(L, -1)) DrawWarningPattern();
+  lua_pop(L, 1);
+}
+
+void CreateScriptLayer() {
+  auto* layer = new Layer;
+  layer->SetTableauId(gRootTableau, gRootTableau->AddChild(layer, 0.5f, 0.5f, 0.5f, 0.5f, 0));
+  gScriptLayer = layer;
+}
+
+void DestroyScriptLayer() {
+  delete gScriptLayer;
+  gScriptLayer = nullptr;
+}

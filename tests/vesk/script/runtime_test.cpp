@@ -304,4 +304,33 @@ function wrap_init() print(GetScreenX(), GetScreenY(), GetMidName()) TriggerExit
   EXPECT_TRUE(Logged(run, "1024\t768\tTolVane")) << run.process.err;
 }
 
+TEST(ScriptedObjects, PerfbarMeasurementsCloseOnceAndCheckTheirArguments) {
+  GameRun run = RunGame(R"lua(
+local frames = 0
+function UI_Loop()
+  frames = frames + 1
+  if frames == 1 then
+    local kept = Perfbar_Init(1, 0, 0)
+    kept:Destroy()
+    kept:Destroy()
+    Perfbar_Init(0, 1, 0)  -- dropped at once: closed when the frame ends
+    collectgarbage()
+    print(pcall(Perfbar_Init, 1, 0))
+    print(pcall(kept.Destroy))
+    print(tostring(kept):match("^Perfbar_Init: ") ~= nil)
+    Perfbar_Set(true)
+    Perfbar_Set(false)
+  elseif frames == 3 then
+    TriggerExit()
+  end
+end
+)lua");
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "false\tbad call to Perfbar_Init(number, number, number); got (number, number)"))
+      << run.process.err;
+  EXPECT_TRUE(Logged(run, "false\tbad call to Perfbar_Init:Destroy(); got ()")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "true")) << run.process.err;
+  EXPECT_EQ(run.process.err.find("Horribly broken perfstack"), std::string::npos) << run.process.err;
+}
+
 }  // namespace
