@@ -7,20 +7,34 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "Plon/Input.h"
 #include "vesk/bind/bind.h"
 #include "vesk/core.h"
 #include "vesk/engine_api_stack.h"
 #include "vesk/perfbar.h"
+#include "vesk/script_keys.h"
 #include "vesk/scripted_objects.h"
 
 bool gExitRequested = false;
 
 namespace {
 
+Input* script_input = nullptr;
+
 int GetScreenX() { return gScreenWidth; }
 int GetScreenY() { return gScreenHeight; }
 const char* GetMidName() { return "TolVane"; }
 void TriggerExit() { gExitRequested = true; }
+
+int GetMouseX() { return script_input->GetMouseX(); }
+int GetMouseY() { return script_input->GetMouseY(); }
+void ShowMouseCursor(bool show) { script_input->SetMouseCursorVisibility(show); }
+bool IsKeyDownFrame(std::string_view id) {
+  return script_input->IsKeyDownFrame(KeyFromScriptName(id));
+}
+bool WasKeyPressed_Frame(std::string_view id) {
+  return script_input->IsKeyPressedNoRepeat(KeyFromScriptName(id));
+}
 
 void SetNoTexture() {
   glDisable(GL_TEXTURE_2D);
@@ -35,7 +49,14 @@ void GluPerspective(double fovy, double aspect, double z_near, double z_far) {
 
 }  // namespace
 
+void SetScriptInput(Input* input) { script_input = input; }
+
 void RegisterEngineApi(lua_State* L) {
+  bind::Function<&GetMouseX>(L, "GetMouseX");
+  bind::Function<&GetMouseY>(L, "GetMouseY");
+  bind::Function<&ShowMouseCursor>(L, "ShowMouseCursor");
+  bind::Function<&IsKeyDownFrame>(L, "IsKeyDownFrame");
+  bind::Function<&WasKeyPressed_Frame>(L, "WasKeyPressed_Frame");
   bind::Function<&GetScreenX>(L, "GetScreenX");
   bind::Function<&GetScreenY>(L, "GetScreenY");
   bind::Function<&GetMidName>(L, "GetMidName");
