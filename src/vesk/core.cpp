@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Plon/System.h"
 #include "vesk/args.h"
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/engine_api.h"
@@ -56,7 +57,7 @@ void HostMain(const char* title, const char* font_file, int width, int height, i
   gScreenHeight = height;
   InstallHostLogging();
 
-  // System::Init() goes here: the clock, the window object, sound, input, frame styles.
+  System::Init();
 
   SetSettingsFile("vesk/settings");
   RunInitializers(&argc, &argv);

@@ -1,0 +1,85 @@
+#include "Plon/System.h"
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "Plon/Base.h"
+#include "Plon/Os.h"
+#include "Plon/PlonWindow.h"
+
+System* System::instance_ = nullptr;
+
+namespace {
+
+void MessageBoxFatalErrorHandler(const std::string& message) {
+  System::MessageBox("Fatal Error", "%s", message.c_str());
+}
+
+}  // namespace
+
+std::string SystemLogFormatter(const char* base_name, int line, const std::string& message) {
+  if (!System::GetInstance())
+    return Format("[(sys uninit)  %10s:%4d] %s\n", base_name, line, message.c_str());
+  return Format("[%3df %7.3fs %10s:%4d] %s\n", System::GetFrameCount(),
+                System::GetTime() / 1000.0f, base_name, line, message.c_str());
+}
+
+System::System() : window_(new PlonWindow), start_time_micro_(Os::GetTimeMicro()) {
+  // The sound system is created here once it exists.
+}
+
+System::~System() {
+  // The sound system is deleted here, before the window, once it exists.
+  window_.reset();
+  // The font library handle, the text renderer's font and the default frame style are released
+  // here once they exist.
+  Os::ShutDown();
+}
+
+void System::Init() {
+  Os::Init();
+  instance_ = new System;
+  static bool exit_handler_registered = false;
+  if (!exit_handler_registered) std::atexit(ShutDown);
+  exit_handler_registered = true;
+  // The derived keys of the input system and the default frame style without a font are set up
+  // here once they exist.
+  SetLogFormatter(SystemLogFormatter, true);
+  SetFatalErrorHandler(MessageBoxFatalErrorHandler, true);
+}
+
+void System::ShutDown() {
+  delete instance_;
+  instance_ = nullptr;
+}
+
+int System::Think() {
+  System* s = instance_;
+  int dt = s->pacer_.StartFrame(s->window_->IsVSyncRequested());
+  Os::PumpMessages();
+  // The sound system's update runs here once it exists.
+  s->pacer_.EndFrame(s->window_->Think(dt));
+  return dt;
+}
+
+int System::GetTime() {
+  return Os::GetTime() - (instance_ ? instance_->pacer_.start_time() : 0);
+}
+
+int64_t System::GetTimeMicro() {
+  return Os::GetTimeMicro() - (instance_ ? instance_->start_time_micro_ : 0);
+}
+
+int System::GetFrameCount() { return instance_ ? instance_->pacer_.frame_count() : 0; }
+
+float System::GetFrameRate() { return instance_ ? instance_->pacer_.frame_rate() : 0; }
+
+void System::Sleep(int ms) { Os::Sleep(ms); }
+
+void System::MessageBox(const char* title, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatV(format, args);
+  va_end(args);
+  Os::MessageBox(title, text);
+}

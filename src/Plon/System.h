@@ -1,0 +1,54 @@
+// Plon/System: the game library's process-wide root object. It owns the window object, keeps the
+// program clock and runs one frame per System::Think: pacing, the message pump, the sound
+// system's update and the window's frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Plon/FramePacer.h"
+
+class PlonWindow;
+
+class System {
+ public:
+  // Brings the library up: the clock, the window object (not yet opened), the System's log
+  // formatter and message-box fatal-error handler. Registers ShutDown to run at exit.
+  static void Init();
+  // Destroys the System, if it exists, and clears the global pointer.
+  static void ShutDown();
+  // The System, or null before Init and after ShutDown.
+  static System* GetInstance() { return instance_; }
+
+  // Runs one frame; returns the milliseconds since the previous frame's start.
+  static int Think();
+
+  // Milliseconds and microseconds since the System was created.
+  static int GetTime();
+  static int64_t GetTimeMicro();
+  static int GetFrameCount();
+  static float GetFrameRate();
+  static void Sleep(int ms);
+  // A modal information box with a printf-style text.
+  static void MessageBox(const char* title, const char* format, ...)
+      __attribute__((format(printf, 2, 3)));
+
+  PlonWindow* window() { return window_.get(); }
+
+  ~System();
+
+ private:
+  System();
+
+  static System* instance_;
+
+  std::unique_ptr<PlonWindow> window_;
+  OsPacingClock clock_;
+  FramePacer pacer_{&clock_};
+  int64_t start_time_micro_;
+};
+
+// The log line format once the System exists: frame count and seconds since the System started;
+// before, "(sys uninit)" stands in their place.
+std::string SystemLogFormatter(const char* base_name, int line, const std::string& message);
