@@ -1,0 +1,150 @@
+#include "vesk/LuaGL_args.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "vesk/LuaGL_common.h"
+
+namespace luagl {
+
+void ArgErrorDetail(lua_State* L, const char* fn, const char* detail) {
+  lua_pushfstring(L, "incorrect argument to function 'gl.%s'%s", fn, detail);
+  lua_error(L);
+  __builtin_unreachable();
+}
+
+void ArgError(lua_State* L, const char* fn) { ArgErrorDetail(L, fn, ""); }
+
+void EnumError(lua_State* L, const char* fn) {
+  lua_pushfstring(L, "incorrect string argument to function 'gl.%s'", fn);
+  lua_error(L);
+  __builtin_unreachable();
+}
+
+void CheckArgs(lua_State* L, const char* kinds, const char* fn) {
+  for (int i = 1; kinds[i - 1] != '\0'; ++i) {
+    bool fits = false;
+    switch (kinds[i - 1]) {
+      case 'n': fits = lua_isnumber(L, i); break;
+      case 'e':
+      case 's': fits = lua_isstring(L, i); break;
+      case 'b': fits = lua_isboolean(L, i); break;
+      case 't': fits = lua_istable(L, i); break;
+    }
+    if (!fits) ArgError(L, fn);
+  }
+}
+
+GLenum ParseEnumArg(lua_State* L, int index) {
+  // A number's text ("16384") is never a constant's name.
+  if (lua_type(L, index) != LUA_TSTRING) return kGlEnumError;
+  size_t length = 0;
+  const char* text = lua_tolstring(L, index, &length);
+  return GlEnums().Parse(std::string_view(text, length));
+}
+
+GLenum ToEnum(lua_State* L, int index, const char* fn) {
+  GLenum value = ParseEnumArg(L, index);
+  if (value == kGlEnumError) EnumError(L, fn);
+  return value;
+}
+
+GLuint ToMask(lua_State* L, int index) {
+  if (lua_type(L, index) == LUA_TSTRING) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return ParseGlMask(std::string_view(text, length));
+  }
+  return ToUint(lua_tonumber(L, index));
+}
+
+int32_t ToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= -2147483648.0) return INT32_MIN;
+  if (value >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+uint32_t ToUint(double value) {
+  // Negative numbers wrap as they do in C (-1 is 0xFFFFFFFF); beyond that we saturate.
+  if (std::isnan(value)) return 0;
+  if (value <= -2147483648.0) return 0x80000000u;
+  if (value >= 4294967295.0) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(static_cast<int64_t>(value));
+}
+
+size_t TableLength(lua_State* L, int index, const char* fn) {
+  size_t n = lua_objlen(L, index);
+  if (n > kMaxElements) ArgError(L, fn);
+  return n;
+}
+
+std::vector<GLboolean> FlagArray(lua_State* L, int index, const char* fn) {
+  size_t n = TableLength(L, index, fn);
+  std::vector<GLboolean> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    lua_rawgeti(L, index, static_cast<int>(i + 1));
+    out[i] = lua_toboolean(L, -1) ? GL_TRUE : GL_FALSE;
+    lua_pop(L, 1);
+  }
+  return out;
+}
+
+namespace {
+const GLenum kPackNames[] = {GL_PACK_ALIGNMENT,   GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS,
+                             GL_PACK_SKIP_PIXELS, GL_PACK_SKIP_IMAGES, GL_PACK_IMAGE_HEIGHT};
+const GLenum kUnpackNames[] = {GL_UNPACK_ALIGNMENT,   GL_UNPACK_ROW_LENGTH,
+                               GL_UNPACK_SKIP_ROWS,   GL_UNPACK_SKIP_PIXELS,
+                               GL_UNPACK_SKIP_IMAGES, GL_UNPACK_IMAGE_HEIGHT};
+}  // namespace
+
+TightPixelStore::TightPixelStore(Direction direction)
+    : names_(direction == kPack ? kPackNames : kUnpackNames) {
+  for (int i = 0; i < kCount; ++i) {
+    saved_[i] = 0;
+    glGetIntegerv(names_[i], &saved_[i]);
+    glPixelStorei(names_[i], i == 0 ? 1 : 0);
+  }
+}
+
+TightPixelStore::~TightPixelStore() {
+  for (int i = 0; i < kCount; ++i) glPixelStorei(names_[i], saved_[i]);
+}
+
+int PixelComponents(GLenum format) {
+  switch (format) {
+    case GL_COLOR_INDEX: case GL_STENCIL_INDEX: case GL_DEPTH_COMPONENT: case GL_RED:
+    case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_LUMINANCE:
+      return 1;
+    case GL_LUMINANCE_ALPHA:
+      return 2;
+    case GL_RGB: case GL_BGR:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+int MapComponents(GLenum target) {
+  switch (target) {
+    case GL_MAP1_COLOR_4: case GL_MAP1_TEXTURE_COORD_4: case GL_MAP1_VERTEX_4:
+    case GL_MAP2_COLOR_4: case GL_MAP2_TEXTURE_COORD_4: case GL_MAP2_VERTEX_4:
+      return 4;
+    case GL_MAP1_NORMAL: case GL_MAP1_TEXTURE_COORD_3: case GL_MAP1_VERTEX_3:
+    case GL_MAP2_NORMAL: case GL_MAP2_TEXTURE_COORD_3: case GL_MAP2_VERTEX_3:
+      return 3;
+    case GL_MAP1_TEXTURE_COORD_2: case GL_MAP2_TEXTURE_COORD_2:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+size_t PixelCount(lua_State* L, GLint width, GLint height, int components, const char* fn) {
+  if (width <= 0 || height <= 0) return 0;
+  uint64_t count = uint64_t(width) * uint64_t(height) * uint64_t(components);
+  if (count > kMaxElements) ArgError(L, fn);
+  return static_cast<size_t>(count);
+}
+
+}  // namespace luagl

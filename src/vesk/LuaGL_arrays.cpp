@@ -1,0 +1,319 @@
+#include "vesk/LuaGL_arrays.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "vesk/LuaGL_args.h"
+
+using namespace luagl;
+
+namespace {
+
+// A value glGetPointerv cannot leave behind: if it is still there, the query failed and we do
+// not know what OpenGL holds.
+char gUnknownPointer;
+
+// The current and (when OpenGL's answer was unclear) the previous array of one kind.
+template <typename T>
+struct HeldBuffer {
+  std::vector<T> current;
+  std::vector<T> previous;
+  int components = 1;
+
+  // Hands `fresh` to OpenGL through `install` and keeps whichever array OpenGL now points to.
+  template <typename Install>
+  void Replace(std::vector<T>&& fresh, int fresh_components, GLenum pointer_name,
+               Install install) {
+    install(fresh.data());
+    void* now = &gUnknownPointer;
+    glGetPointerv(pointer_name, &now);
+    if (now == &gUnknownPointer) {
+      // Keep the old array too: OpenGL may still point at it.
+      previous.swap(current);
+      current.swap(fresh);
+      components = fresh_components;
+    } else if (now == fresh.data()) {
+      current.swap(fresh);
+      components = fresh_components;
+      previous.clear();
+      previous.shrink_to_fit();
+    }
+  }
+  size_t Elements() const { return current.size() / std::max(components, 1); }
+};
+
+struct VertexArrays {
+  HeldBuffer<GLdouble> vertex, color, tex_coord, normal, index;
+  HeldBuffer<GLboolean> edge_flag;
+};
+VertexArrays& Arrays() {
+  static VertexArrays arrays;
+  return arrays;
+}
+
+HeldBuffer<GLfloat>& Feedback() {
+  static HeldBuffer<GLfloat> buffer;
+  return buffer;
+}
+HeldBuffer<GLuint>& Selection() {
+  static HeldBuffer<GLuint> buffer;
+  return buffer;
+}
+
+// ---- Pointer functions ---------------------------------------------------------------------
+
+// (array [, size]): with a size the array is flat, without it nested, one row per vertex.
+int SizedPointer(lua_State* L, const char* fn, HeldBuffer<GLdouble>& held, GLenum pointer_name,
+                 void (*install)(GLint, GLenum, GLsizei, const void*)) {
+  CheckArgs(L, "t", fn);
+  std::vector<GLdouble> values;
+  int size;
+  if (lua_isnumber(L, 2)) {
+    size = IntArg(L, 2);
+    values = FlatArray<GLdouble>(L, 1, fn);
+  } else {
+    int rows = 0;
+    if (!NestedArray(L, 1, fn, &values, &rows, &size)) ArgError(L, fn);
+  }
+  held.Replace(std::move(values), size, pointer_name,
+               [&](const GLdouble* data) { install(size, GL_DOUBLE, 0, data); });
+  return 0;
+}
+
+void InstallVertexPointer(GLint size, GLenum type, GLsizei stride, const void* data) {
+  glVertexPointer(size, type, stride, data);
+}
+void InstallColorPointer(GLint size, GLenum type, GLsizei stride, const void* data) {
+  glColorPointer(size, type, stride, data);
+}
+void InstallTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* data) {
+  glTexCoordPointer(size, type, stride, data);
+}
+
+int GlVertexPointer(lua_State* L) {
+  return SizedPointer(L, "VertexPointer", Arrays().vertex, GL_VERTEX_ARRAY_POINTER,
+                      InstallVertexPointer);
+}
+int GlColorPointer(lua_State* L) {
+  return SizedPointer(L, "ColorPointer", Arrays().color, GL_COLOR_ARRAY_POINTER,
+                      InstallColorPointer);
+}
+int GlTexCoordPointer(lua_State* L) {
+  return SizedPointer(L, "TexCoordPointer", Arrays().tex_coord, GL_TEXTURE_COORD_ARRAY_POINTER,
+                      InstallTexCoordPointer);
+}
+
+int GlNormalPointer(lua_State* L) {
+  CheckArgs(L, "t", "NormalPointer");
+  std::vector<GLdouble> values;
+  int rows = 0, columns = 0;
+  if (!NestedArray(L, 1, "NormalPointer", &values, &rows, &columns))
+    values = FlatArray<GLdouble>(L, 1, "NormalPointer");
+  Arrays().normal.Replace(std::move(values), 3, GL_NORMAL_ARRAY_POINTER,
+                          [](const GLdouble* data) { glNormalPointer(GL_DOUBLE, 0, data); });
+  return 0;
+}
+
+int GlIndexPointer(lua_State* L) {
+  CheckArgs(L, "t", "IndexPointer");
+  Arrays().index.Replace(FlatArray<GLdouble>(L, 1, "IndexPointer"), 1, GL_INDEX_ARRAY_POINTER,
+                         [](const GLdouble* data) { glIndexPointer(GL_DOUBLE, 0, data); });
+  return 0;
+}
+
+int GlEdgeFlagPointer(lua_State* L) {
+  CheckArgs(L, "t", "EdgeFlagPointer");
+  Arrays().edge_flag.Replace(FlagArray(L, 1, "EdgeFlagPointer"), 1, GL_EDGE_FLAG_ARRAY_POINTER,
+                             [](const GLboolean* data) { glEdgeFlagPointer(0, data); });
+  return 0;
+}
+
+// ---- Drawing from the arrays ---------------------------------------------------------------
+
+// Whether OpenGL reading elements [0, needed) of every enabled array stays inside arrays we
+// own. Arrays we did not hand over (or an unclear answer from OpenGL) count as too short.
+template <typename T>
+bool Covers(GLenum array, GLenum pointer_name, const HeldBuffer<T>& held, size_t needed) {
+  GLboolean enabled = GL_TRUE;
+  glGetBooleanv(array, &enabled);
+  if (!enabled) return true;
+  void* pointer = &gUnknownPointer;
+  glGetPointerv(pointer_name, &pointer);
+  return pointer == held.current.data() && held.current.data() != nullptr &&
+         held.Elements() >= needed;
+}
+
+bool ArraysCover(size_t needed) {
+  const VertexArrays& a = Arrays();
+  // Arrays the binding never sets must stay off.
+  for (GLenum unset : {GL_SECONDARY_COLOR_ARRAY, GL_FOG_COORD_ARRAY}) {
+    GLboolean enabled = GL_TRUE;
+    glGetBooleanv(unset, &enabled);
+    if (enabled) return false;
+  }
+  return Covers(GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, a.vertex, needed) &&
+         Covers(GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, a.color, needed) &&
+         Covers(GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER, a.tex_coord, needed) &&
+         Covers(GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_POINTER, a.normal, needed) &&
+         Covers(GL_INDEX_ARRAY, GL_INDEX_ARRAY_POINTER, a.index, needed) &&
+         Covers(GL_EDGE_FLAG_ARRAY, GL_EDGE_FLAG_ARRAY_POINTER, a.edge_flag, needed);
+}
+
+int GlDrawArrays(lua_State* L) {
+  CheckArgs(L, "enn", "DrawArrays");
+  GLenum mode = ToEnum(L, 1, "DrawArrays");
+  GLint first = IntArg(L, 2);
+  GLsizei count = IntArg(L, 3);
+  // Negative values are OpenGL's own errors and read nothing.
+  if (first >= 0 && count > 0 && !ArraysCover(size_t(first) + size_t(count)))
+    ArgError(L, "DrawArrays");
+  glDrawArrays(mode, first, count);
+  return 0;
+}
+
+int GlDrawElements(lua_State* L) {
+  CheckArgs(L, "et", "DrawElements");
+  GLenum mode = ToEnum(L, 1, "DrawElements");
+  std::vector<GLushort> indices = FlatArray<GLushort>(L, 2, "DrawElements");
+  if (!indices.empty() &&
+      !ArraysCover(size_t(*std::max_element(indices.begin(), indices.end())) + 1))
+    ArgError(L, "DrawElements");
+  glDrawElements(mode, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+  return 0;
+}
+
+int GlArrayElement(lua_State* L) {
+  CheckArgs(L, "n", "ArrayElement");
+  GLint i = IntArg(L, 1);
+  if (i < 0 || !ArraysCover(size_t(i) + 1)) ArgError(L, "ArrayElement");
+  glArrayElement(i);
+  return 0;
+}
+
+// ---- Feedback and selection ----------------------------------------------------------------
+
+// Registry keys of the tables that FeedbackBuffer and SelectBuffer returned to this state.
+char gFeedbackTableKey;
+char gSelectionTableKey;
+
+// Returns a fresh table and remembers it in the registry under `key`.
+void PushRememberedTable(lua_State* L, void* key) {
+  lua_newtable(L);
+  lua_pushlightuserdata(L, key);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// Copies the held buffer into the remembered table, if this state has one.
+template <typename T>
+void FillRememberedTable(lua_State* L, void* key, const HeldBuffer<T>& held) {
+  lua_pushlightuserdata(L, key);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1)) {
+    for (size_t i = 0; i < held.current.size(); ++i) {
+      lua_pushnumber(L, static_cast<lua_Number>(held.current[i]));
+      lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+  }
+  lua_pop(L, 1);
+}
+
+// A buffer size from a script: negative sizes are OpenGL's error and get no memory.
+size_t BufferSize(lua_State* L, int index, const char* fn) {
+  GLint size = IntArg(L, index);
+  if (size > 0 && static_cast<size_t>(size) > kMaxElements) ArgError(L, fn);
+  return size > 0 ? static_cast<size_t>(size) : 0;
+}
+
+int GlFeedbackBuffer(lua_State* L) {
+  CheckArgs(L, "ne", "FeedbackBuffer");
+  GLenum type = ToEnum(L, 2, "FeedbackBuffer");
+  GLint size = IntArg(L, 1);
+  std::vector<GLfloat> buffer(BufferSize(L, 1, "FeedbackBuffer"));
+  Feedback().Replace(std::move(buffer), 1, GL_FEEDBACK_BUFFER_POINTER,
+                     [&](GLfloat* data) { glFeedbackBuffer(size, type, data); });
+  PushRememberedTable(L, &gFeedbackTableKey);
+  return 1;
+}
+
+int GlSelectBuffer(lua_State* L) {
+  CheckArgs(L, "n", "SelectBuffer");
+  GLint size = IntArg(L, 1);
+  std::vector<GLuint> buffer(BufferSize(L, 1, "SelectBuffer"));
+  Selection().Replace(std::move(buffer), 1, GL_SELECTION_BUFFER_POINTER,
+                      [&](GLuint* data) { glSelectBuffer(size, data); });
+  PushRememberedTable(L, &gSelectionTableKey);
+  return 1;
+}
+
+// Leaving feedback or selection mode copies what OpenGL wrote into the table that
+// FeedbackBuffer or SelectBuffer returned.
+int GlRenderMode(lua_State* L) {
+  CheckArgs(L, "e", "RenderMode");
+  GLenum mode = ToEnum(L, 1, "RenderMode");
+  GLint previous = GL_RENDER;
+  glGetIntegerv(GL_RENDER_MODE, &previous);
+  glRenderMode(mode);
+  if (previous == GL_FEEDBACK) FillRememberedTable(L, &gFeedbackTableKey, Feedback());
+  if (previous == GL_SELECT) FillRememberedTable(L, &gSelectionTableKey, Selection());
+  return 0;
+}
+
+// ---- Reading the held arrays back ----------------------------------------------------------
+
+int GlGetPointer(lua_State* L) {
+  CheckArgs(L, "en", "GetPointer");
+  GLenum pname = ToEnum(L, 1, "GetPointer");
+  GLint count = IntArg(L, 2);
+  void* pointer = nullptr;
+  glGetPointerv(pname, &pointer);
+  GlHeldArray held;
+  if (pointer == nullptr || !FindHeldArray(pointer, &held)) return 0;
+  size_t n = std::min(held.count, count > 0 ? static_cast<size_t>(count) : 0);
+  switch (held.type) {
+    case GlHeldArray::kDouble: PushArray(L, static_cast<const GLdouble*>(held.data), n); break;
+    case GlHeldArray::kFloat: PushArray(L, static_cast<const GLfloat*>(held.data), n); break;
+    case GlHeldArray::kUint: PushArray(L, static_cast<const GLuint*>(held.data), n); break;
+    case GlHeldArray::kByte: PushArray(L, static_cast<const GLboolean*>(held.data), n); break;
+  }
+  return 1;
+}
+
+template <typename T>
+bool Matches(const void* pointer, const HeldBuffer<T>& held, GlHeldArray::Type type,
+             GlHeldArray* out) {
+  if (held.current.empty() || pointer != held.current.data()) return false;
+  *out = GlHeldArray{held.current.data(), held.current.size(), type};
+  return true;
+}
+
+}  // namespace
+
+bool FindHeldArray(const void* pointer, GlHeldArray* out) {
+  const VertexArrays& a = Arrays();
+  return Matches(pointer, a.vertex, GlHeldArray::kDouble, out) ||
+         Matches(pointer, a.color, GlHeldArray::kDouble, out) ||
+         Matches(pointer, a.tex_coord, GlHeldArray::kDouble, out) ||
+         Matches(pointer, a.normal, GlHeldArray::kDouble, out) ||
+         Matches(pointer, a.index, GlHeldArray::kDouble, out) ||
+         Matches(pointer, a.edge_flag, GlHeldArray::kByte, out) ||
+         Matches(pointer, Feedback(), GlHeldArray::kFloat, out) ||
+         Matches(pointer, Selection(), GlHeldArray::kUint, out);
+}
+
+const luaL_Reg kGlArrayFunctions[] = {
+    {"VertexPointer", GlVertexPointer},
+    {"ColorPointer", GlColorPointer},
+    {"TexCoordPointer", GlTexCoordPointer},
+    {"NormalPointer", GlNormalPointer},
+    {"IndexPointer", GlIndexPointer},
+    {"EdgeFlagPointer", GlEdgeFlagPointer},
+    {"DrawArrays", GlDrawArrays},
+    {"DrawElements", GlDrawElements},
+    {"ArrayElement", GlArrayElement},
+    {"FeedbackBuffer", GlFeedbackBuffer},
+    {"SelectBuffer", GlSelectBuffer},
+    {"RenderMode", GlRenderMode},
+    {"GetPointer", GlGetPointer},
+    {nullptr, nullptr},
+};

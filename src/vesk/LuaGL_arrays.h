@@ -1,0 +1,24 @@
+// vesk/LuaGL_arrays: the memory OpenGL keeps addresses of. The pointer functions, feedback and
+// selection hand OpenGL arrays that it reads or writes later; these stay alive until the next
+// successful call of the same function, and every draw that reads them is checked against
+// their sizes first.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <cstddef>
+
+#include <lua.hpp>
+
+// One array that OpenGL holds the address of, as scripts may read it back.
+struct GlHeldArray {
+  enum Type { kDouble, kFloat, kUint, kByte };
+  const void* data = nullptr;
+  size_t count = 0;  // scalar values
+  Type type = kDouble;
+};
+
+// Finds the array of ours that `pointer` (an address OpenGL reported) refers to.
+bool FindHeldArray(const void* pointer, GlHeldArray* out);
+
+extern const luaL_Reg kGlArrayFunctions[];

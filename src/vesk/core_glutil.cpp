@@ -1,0 +1,63 @@
+#include "vesk/core_glutil.h"
+
+#include <vector>
+
+#include "Plon/Base.h"
+
+namespace {
+
+// Names of destroyed objects, waiting for the end of the frame. The vectors keep their
+// capacity, so a steady frame loop queues without allocating.
+struct DeletionQueues {
+  std::vector<GLuint> lists, shaders, programs, framebuffers, renderbuffers, textures;
+};
+DeletionQueues& Queues() {
+  static DeletionQueues queues;
+  return queues;
+}
+
+}  // namespace
+
+GlTexture::GlTexture() : gl_id_(0) {
+  glGenTextures(1, &gl_id_);
+  LOG("vesk texid %d\n", gl_id_);
+}
+GlTexture::~GlTexture() { Queues().textures.push_back(gl_id_); }
+
+GlFramebuffer::GlFramebuffer() : gl_id_(0) { glGenFramebuffers(1, &gl_id_); }
+GlFramebuffer::~GlFramebuffer() { Queues().framebuffers.push_back(gl_id_); }
+
+GlRenderbuffer::GlRenderbuffer() : gl_id_(0) { glGenRenderbuffers(1, &gl_id_); }
+GlRenderbuffer::~GlRenderbuffer() { Queues().renderbuffers.push_back(gl_id_); }
+
+static GLenum ShaderKind(const std::string& kind) {
+  if (kind == "VERTEX_SHADER") return GL_VERTEX_SHADER;
+  if (kind == "FRAGMENT_SHADER") return GL_FRAGMENT_SHADER;
+  ASSERT(0);
+  return 0;
+}
+
+GlShader::GlShader(const std::string& kind) : gl_id_(glCreateShader(ShaderKind(kind))) {}
+GlShader::~GlShader() { Queues().shaders.push_back(gl_id_); }
+
+GlProgram::GlProgram() : gl_id_(glCreateProgram()) {}
+GlProgram::~GlProgram() { Queues().programs.push_back(gl_id_); }
+
+GlListID::GlListID() : gl_id_(glGenLists(1)) {}
+GlListID::~GlListID() { Queues().lists.push_back(gl_id_); }
+
+void FlushGlDeletions() {
+  DeletionQueues& q = Queues();
+  for (GLuint id : q.lists) glDeleteLists(id, 1);
+  for (GLuint id : q.shaders) glDeleteShader(id);
+  for (GLuint id : q.programs) glDeleteProgram(id);
+  for (GLuint id : q.framebuffers) glDeleteFramebuffers(1, &id);
+  for (GLuint id : q.renderbuffers) glDeleteRenderbuffers(1, &id);
+  for (GLuint id : q.textures) glDeleteTextures(1, &id);
+  q.lists.clear();
+  q.shaders.clear();
+  q.programs.clear();
+  q.framebuffers.clear();
+  q.renderbuffers.clear();
+  q.textures.clear();
+}
