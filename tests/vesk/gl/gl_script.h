@@ -1,0 +1,114 @@
+// Test support for the gl binding: a hidden window with a compatibility OpenGL context (GLEW
+// ready), and a script state holding the `gl` table and the GL object classes. Header only,
+// so every test folder that needs it can include it.
+#pragma once
+
+#include <SDL.h>
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+
+#include "vesk/LuaGL_common.h"
+#include "vesk/LuaGL_ext.h"
+#include "vesk/core_glutil_bind.h"
+
+// A hidden 64 x 64 window whose context is current while the object lives.
+class GlWindow {
+ public:
+  GlWindow();
+  ~GlWindow();
+  bool ok() const { return context_ != nullptr; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+};
+
+class GlScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs a chunk; returns its error message, or "" when it ran through.
+  std::string Run(const std::string& chunk);
+  // Runs "return <expressions>" and joins the results' tostring forms with ",".
+  std::string Eval(const std::string& expressions);
+
+  GlWindow* window_ = nullptr;
+  lua_State* L = nullptr;
+};
+
+
+inline GlWindow::GlWindow() {
+  // One window for the process (SDL dislikes being brought up and down repeatedly); each
+  // GlWindow gets a fresh context on it, so no GL state leaks from one test to the next.
+  static SDL_Window* window = [] {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return static_cast<SDL_Window*>(nullptr);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    return SDL_CreateWindow("gl binding test", 0, 0, 64, 64,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  }();
+  window_ = window;
+  if (!window_) return;
+  context_ = SDL_GL_CreateContext(window_);
+  if (context_ && glewInit() != GLEW_OK) {
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+  }
+}
+
+inline GlWindow::~GlWindow() {
+  if (context_) SDL_GL_DeleteContext(context_);
+}
+
+inline void GlScriptTest::SetUp() {
+  window_ = new GlWindow();
+  ASSERT_TRUE(window_->ok()) << SDL_GetError();
+  L = luaL_newstate();
+  luaL_openlibs(L);
+  OpenGlBinding(L);
+  OpenGlExtBinding(L);
+  RegisterGlObjectClasses(L);
+}
+
+inline void GlScriptTest::TearDown() {
+  if (L) lua_close(L);
+  delete window_;
+}
+
+inline std::string GlScriptTest::Run(const std::string& chunk) {
+  if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+    std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
+    lua_pop(L, 1);
+    return message;
+  }
+  return "";
+}
+
+inline std::string GlScriptTest::Eval(const std::string& expressions) {
+  int base = lua_gettop(L);
+  std::string chunk = "return " + expressions;
+  if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+    std::string message = std::string("error: ") + lua_tostring(L, -1);
+    lua_settop(L, base);
+    return message;
+  }
+  std::string joined;
+  lua_getglobal(L, "tostring");
+  int tostring = lua_gettop(L);
+  for (int i = base + 1; i < tostring; ++i) {
+    lua_pushvalue(L, tostring);
+    lua_pushvalue(L, i);
+    lua_call(L, 1, 1);
+    if (i > base + 1) joined += ",";
+    joined += lua_tostring(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_settop(L, base);
+  return joined;
+}
