@@ -16,6 +16,12 @@ namespace luagl {
 // argument errors instead of allocations that could exhaust memory.
 constexpr size_t kMaxElements = size_t{1} << 24;
 
+// The most GL objects (texture names, display lists) one call may create or delete, and the
+// most points one EvalMesh may evaluate: bounds that keep a single call from exhausting the
+// driver's memory or running for minutes.
+constexpr int32_t kMaxObjectsPerCall = 1 << 16;
+constexpr int64_t kMaxMeshPoints = int64_t{1} << 20;
+
 // "incorrect argument to function 'gl.<fn>'": the arguments' types do not fit.
 [[noreturn]] void ArgError(lua_State* L, const char* fn);
 // "incorrect string argument to function 'gl.<fn>'": an enum argument names nothing.

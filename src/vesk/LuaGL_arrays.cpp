@@ -20,10 +20,12 @@ struct HeldBuffer {
   std::vector<T> previous;
   int components = 1;
 
-  // Hands `fresh` to OpenGL through `install` and keeps whichever array OpenGL now points to.
+  // Hands `fresh` to OpenGL through `install` and keeps whichever array OpenGL now points to;
+  // true when that is the fresh one (or possibly is).
   template <typename Install>
-  void Replace(std::vector<T>&& fresh, int fresh_components, GLenum pointer_name,
+  bool Replace(std::vector<T>&& fresh, int fresh_components, GLenum pointer_name,
                Install install) {
+    ForgetArrayMeasure();
     install(fresh.data());
     void* now = &gUnknownPointer;
     glGetPointerv(pointer_name, &now);
@@ -32,12 +34,14 @@ struct HeldBuffer {
       previous.swap(current);
       current.swap(fresh);
       components = fresh_components;
-    } else if (now == fresh.data()) {
-      current.swap(fresh);
-      components = fresh_components;
-      previous.clear();
-      previous.shrink_to_fit();
+      return true;
     }
+    if (now != fresh.data()) return false;
+    current.swap(fresh);
+    components = fresh_components;
+    previous.clear();
+    previous.shrink_to_fit();
+    return true;
   }
   size_t Elements() const { return current.size() / std::max(components, 1); }
 };
@@ -130,33 +134,50 @@ int GlEdgeFlagPointer(lua_State* L) {
 
 // ---- Drawing from the arrays ---------------------------------------------------------------
 
-// Whether OpenGL reading elements [0, needed) of every enabled array stays inside arrays we
-// own. Arrays we did not hand over (or an unclear answer from OpenGL) count as too short.
+// Lowers `capacity` to what the array can supply when it is enabled: its elements when it is
+// ours, 0 when it is not (or OpenGL gives no clear answer).
 template <typename T>
-bool Covers(GLenum array, GLenum pointer_name, const HeldBuffer<T>& held, size_t needed) {
+void Limit(GLenum array, GLenum pointer_name, const HeldBuffer<T>& held, size_t* capacity) {
   GLboolean enabled = GL_TRUE;
   glGetBooleanv(array, &enabled);
-  if (!enabled) return true;
+  if (!enabled) return;
   void* pointer = &gUnknownPointer;
   glGetPointerv(pointer_name, &pointer);
-  return pointer == held.current.data() && held.current.data() != nullptr &&
-         held.Elements() >= needed;
+  bool ours = pointer == held.current.data() && held.current.data() != nullptr;
+  *capacity = std::min(*capacity, ours ? held.Elements() : 0);
 }
 
-bool ArraysCover(size_t needed) {
+// How many elements every enabled array can supply: SIZE_MAX when none is enabled, 0 when
+// one is not ours (or OpenGL does not answer, as between Begin and End).
+size_t ArrayCapacity() {
   const VertexArrays& a = Arrays();
   // Arrays the binding never sets must stay off.
   for (GLenum unset : {GL_SECONDARY_COLOR_ARRAY, GL_FOG_COORD_ARRAY}) {
     GLboolean enabled = GL_TRUE;
     glGetBooleanv(unset, &enabled);
-    if (enabled) return false;
+    if (enabled) return 0;
   }
-  return Covers(GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, a.vertex, needed) &&
-         Covers(GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, a.color, needed) &&
-         Covers(GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER, a.tex_coord, needed) &&
-         Covers(GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_POINTER, a.normal, needed) &&
-         Covers(GL_INDEX_ARRAY, GL_INDEX_ARRAY_POINTER, a.index, needed) &&
-         Covers(GL_EDGE_FLAG_ARRAY, GL_EDGE_FLAG_ARRAY_POINTER, a.edge_flag, needed);
+  size_t capacity = SIZE_MAX;
+  Limit(GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, a.vertex, &capacity);
+  Limit(GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, a.color, &capacity);
+  Limit(GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER, a.tex_coord, &capacity);
+  Limit(GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_POINTER, a.normal, &capacity);
+  Limit(GL_INDEX_ARRAY, GL_INDEX_ARRAY_POINTER, a.index, &capacity);
+  Limit(GL_EDGE_FLAG_ARRAY, GL_EDGE_FLAG_ARRAY_POINTER, a.edge_flag, &capacity);
+  return capacity;
+}
+
+// OpenGL answers no queries between Begin and End, where ArrayElement is used most; gl.Begin
+// measures the arrays first, and any change to the client arrays forgets that measure.
+struct BeginMeasure {
+  bool inside = false;
+  size_t capacity = 0;
+};
+BeginMeasure gBeginMeasure;
+
+bool ArraysCover(size_t needed) {
+  size_t capacity = gBeginMeasure.inside ? gBeginMeasure.capacity : ArrayCapacity();
+  return capacity >= needed;
 }
 
 int GlDrawArrays(lua_State* L) {
@@ -196,8 +217,15 @@ int GlArrayElement(lua_State* L) {
 char gFeedbackTableKey;
 char gSelectionTableKey;
 
-// Returns a fresh table and remembers it in the registry under `key`.
-void PushRememberedTable(lua_State* L, void* key) {
+// Pushes the table that will receive the buffer OpenGL writes: a fresh one, remembered in the
+// registry under `key`, when OpenGL took the fresh buffer; else the one remembered before.
+void PushRememberedTable(lua_State* L, void* key, bool fresh) {
+  if (!fresh) {
+    lua_pushlightuserdata(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) return;
+    lua_pop(L, 1);
+  }
   lua_newtable(L);
   lua_pushlightuserdata(L, key);
   lua_pushvalue(L, -2);
@@ -230,9 +258,9 @@ int GlFeedbackBuffer(lua_State* L) {
   GLenum type = ToEnum(L, 2, "FeedbackBuffer");
   GLint size = IntArg(L, 1);
   std::vector<GLfloat> buffer(BufferSize(L, 1, "FeedbackBuffer"));
-  Feedback().Replace(std::move(buffer), 1, GL_FEEDBACK_BUFFER_POINTER,
-                     [&](GLfloat* data) { glFeedbackBuffer(size, type, data); });
-  PushRememberedTable(L, &gFeedbackTableKey);
+  bool fresh = Feedback().Replace(std::move(buffer), 1, GL_FEEDBACK_BUFFER_POINTER,
+                                  [&](GLfloat* data) { glFeedbackBuffer(size, type, data); });
+  PushRememberedTable(L, &gFeedbackTableKey, fresh);
   return 1;
 }
 
@@ -240,9 +268,9 @@ int GlSelectBuffer(lua_State* L) {
   CheckArgs(L, "n", "SelectBuffer");
   GLint size = IntArg(L, 1);
   std::vector<GLuint> buffer(BufferSize(L, 1, "SelectBuffer"));
-  Selection().Replace(std::move(buffer), 1, GL_SELECTION_BUFFER_POINTER,
-                      [&](GLuint* data) { glSelectBuffer(size, data); });
-  PushRememberedTable(L, &gSelectionTableKey);
+  bool fresh = Selection().Replace(std::move(buffer), 1, GL_SELECTION_BUFFER_POINTER,
+                                   [&](GLuint* data) { glSelectBuffer(size, data); });
+  PushRememberedTable(L, &gSelectionTableKey, fresh);
   return 1;
 }
 
@@ -288,6 +316,16 @@ bool Matches(const void* pointer, const HeldBuffer<T>& held, GlHeldArray::Type t
 }
 
 }  // namespace
+
+void MeasureArraysForBegin() {
+  gBeginMeasure.inside = false;
+  gBeginMeasure.capacity = ArrayCapacity();
+  gBeginMeasure.inside = true;
+}
+
+void ForgetArrayMeasure() { gBeginMeasure.capacity = 0; }
+
+void EndArrayMeasure() { gBeginMeasure.inside = false; }
 
 bool FindHeldArray(const void* pointer, GlHeldArray* out) {
   const VertexArrays& a = Arrays();

@@ -21,4 +21,12 @@ struct GlHeldArray {
 // Finds the array of ours that `pointer` (an address OpenGL reported) refers to.
 bool FindHeldArray(const void* pointer, GlHeldArray* out);
 
+// gl.Begin calls this before glBegin: OpenGL answers no queries until End, so ArrayElement
+// checks against this measure of the enabled arrays instead.
+void MeasureArraysForBegin();
+// gl.End calls this after glEnd.
+void EndArrayMeasure();
+// Any change to the client arrays (pointers, enables, PopClientAttrib) invalidates the measure.
+void ForgetArrayMeasure();
+
 extern const luaL_Reg kGlArrayFunctions[];

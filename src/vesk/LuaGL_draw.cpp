@@ -210,14 +210,25 @@ int GlMapGrid(lua_State* L) {
   return 0;
 }
 
+// Points of one mesh direction from i1 to i2.
+int64_t MeshSpan(int32_t i1, int32_t i2) { return i2 >= i1 ? int64_t(i2) - i1 + 1 : 0; }
+
 int GlEvalMesh(lua_State* L) {
   if (lua_gettop(L) >= 5) {
     CheckArgs(L, "ennnn", "EvalMesh");
-    glEvalMesh2(ToEnum(L, 1, "EvalMesh"), IntArg(L, 2), IntArg(L, 3), IntArg(L, 4), IntArg(L, 5));
+    GLenum mode = ToEnum(L, 1, "EvalMesh");
+    int32_t i1 = IntArg(L, 2), i2 = IntArg(L, 3), j1 = IntArg(L, 4), j2 = IntArg(L, 5);
+    int64_t i_span = MeshSpan(i1, i2), j_span = MeshSpan(j1, j2);
+    if (i_span > kMaxMeshPoints || j_span > kMaxMeshPoints || i_span * j_span > kMaxMeshPoints)
+      ArgError(L, "EvalMesh");
+    glEvalMesh2(mode, i1, i2, j1, j2);
     return 0;
   }
   CheckArgs(L, "enn", "EvalMesh");
-  glEvalMesh1(ToEnum(L, 1, "EvalMesh"), IntArg(L, 2), IntArg(L, 3));
+  GLenum mode = ToEnum(L, 1, "EvalMesh");
+  int32_t i1 = IntArg(L, 2), i2 = IntArg(L, 3);
+  if (MeshSpan(i1, i2) > kMaxMeshPoints) ArgError(L, "EvalMesh");
+  glEvalMesh1(mode, i1, i2);
   return 0;
 }
 
@@ -253,7 +264,9 @@ int GlCallLists(lua_State* L) {
 }
 int GlDeleteLists(lua_State* L) {
   CheckArgs(L, "nn", "DeleteLists");
-  glDeleteLists(UintArg(L, 1), IntArg(L, 2));
+  GLsizei range = IntArg(L, 2);
+  if (range > kMaxObjectsPerCall) ArgError(L, "DeleteLists");
+  glDeleteLists(UintArg(L, 1), range);
   return 0;
 }
 int GlListBase(lua_State* L) {
@@ -263,7 +276,9 @@ int GlListBase(lua_State* L) {
 }
 int GlGenLists(lua_State* L) {
   CheckArgs(L, "n", "GenLists");
-  lua_pushnumber(L, glGenLists(IntArg(L, 1)));
+  GLsizei range = IntArg(L, 1);
+  if (range > kMaxObjectsPerCall) ArgError(L, "GenLists");
+  lua_pushnumber(L, glGenLists(range));
   return 1;
 }
 int GlIsList(lua_State* L) {

@@ -167,7 +167,7 @@ int GlBindTexture(lua_State* L) {
 int GlGenTextures(lua_State* L) {
   CheckArgs(L, "n", "GenTextures");
   GLsizei count = IntArg(L, 1);
-  if (count > 0 && static_cast<size_t>(count) > kMaxElements) ArgError(L, "GenTextures");
+  if (count > kMaxObjectsPerCall) ArgError(L, "GenTextures");
   std::vector<GLuint> ids(static_cast<size_t>(std::max(count, 0)));
   glGenTextures(count, ids.data());
   PushArray(L, ids.data(), ids.size());

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "vesk/LuaGL_args.h"
+#include "vesk/LuaGL_arrays.h"
 #include "vesk/LuaGL_functions.h"
 
 using namespace luagl;
@@ -34,14 +35,11 @@ int NoArguments(lua_State*) {
     return 0;                                            \
   }
 
-GL_ENUM_FUNCTION_1(Begin, glBegin)
 GL_ENUM_FUNCTION_1(Clear, glClear)
 GL_ENUM_FUNCTION_1(CullFace, glCullFace)
 GL_ENUM_FUNCTION_1(DepthFunc, glDepthFunc)
 GL_ENUM_FUNCTION_1(Disable, glDisable)
 GL_ENUM_FUNCTION_1(Enable, glEnable)
-GL_ENUM_FUNCTION_1(DisableClientState, glDisableClientState)
-GL_ENUM_FUNCTION_1(EnableClientState, glEnableClientState)
 GL_ENUM_FUNCTION_1(DrawBuffer, glDrawBuffer)
 GL_ENUM_FUNCTION_1(ReadBuffer, glReadBuffer)
 GL_ENUM_FUNCTION_1(FrontFace, glFrontFace)
@@ -54,6 +52,41 @@ GL_ENUM_FUNCTION_2(BlendFunc, glBlendFunc)
 GL_ENUM_FUNCTION_2(ColorMaterial, glColorMaterial)
 GL_ENUM_FUNCTION_2(Hint, glHint)
 GL_ENUM_FUNCTION_2(PolygonMode, glPolygonMode)
+
+int GlBegin(lua_State* L) {
+  CheckArgs(L, "e", "Begin");
+  GLenum mode = ToEnum(L, 1, "Begin");
+  MeasureArraysForBegin();
+  glBegin(mode);
+  return 0;
+}
+
+int GlEnd(lua_State*) {
+  glEnd();
+  EndArrayMeasure();
+  return 0;
+}
+
+// The client-array switches change what ArrayElement may read.
+int GlEnableClientState(lua_State* L) {
+  CheckArgs(L, "e", "EnableClientState");
+  ForgetArrayMeasure();
+  glEnableClientState(ToEnum(L, 1, "EnableClientState"));
+  return 0;
+}
+
+int GlDisableClientState(lua_State* L) {
+  CheckArgs(L, "e", "DisableClientState");
+  ForgetArrayMeasure();
+  glDisableClientState(ToEnum(L, 1, "DisableClientState"));
+  return 0;
+}
+
+int GlPopClientAttrib(lua_State*) {
+  ForgetArrayMeasure();
+  glPopClientAttrib();
+  return 0;
+}
 
 int GlStencilOp(lua_State* L) {
   CheckArgs(L, "eee", "StencilOp");
@@ -420,11 +453,11 @@ const luaL_Reg kGlStateFunctions[] = {
     {"LoadIdentity", NoArguments<glLoadIdentity>},
     {"PushMatrix", NoArguments<glPushMatrix>},
     {"PopMatrix", NoArguments<glPopMatrix>},
-    {"End", NoArguments<glEnd>},
+    {"End", GlEnd},
     {"EndList", NoArguments<glEndList>},
     {"InitNames", NoArguments<glInitNames>},
     {"PopAttrib", NoArguments<glPopAttrib>},
-    {"PopClientAttrib", NoArguments<glPopClientAttrib>},
+    {"PopClientAttrib", GlPopClientAttrib},
     {"PopName", NoArguments<glPopName>},
     {"Begin", GlBegin},
     {"Clear", GlClear},
