@@ -10,6 +10,7 @@
 #include "Plon/System.h"
 #include "vesk/args.h"
 #include "vesk/bind/dont_kill_me_bro.h"
+#include "vesk/core_glutil.h"
 #include "vesk/engine_api.h"
 #include "vesk/host_log.h"
 #include "vesk/perfbar.h"
@@ -84,6 +85,7 @@ void HostMain(const char* title, const char* font_file, int width, int height, i
     EndFrameLoopCall(0);
 
     DestroyKilledObjects();
+    FlushGlDeletions();
   }
 
   SaveScriptState();

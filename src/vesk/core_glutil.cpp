@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Plon/Base.h"
+#include "vesk/util.h"
 
 namespace {
 
@@ -24,10 +25,18 @@ GlTexture::GlTexture() : gl_id_(0) {
 }
 GlTexture::~GlTexture() { Queues().textures.push_back(gl_id_); }
 
-GlFramebuffer::GlFramebuffer() : gl_id_(0) { glGenFramebuffers(1, &gl_id_); }
+// The shader and framebuffer entry points come through GLEW; without them (no context, or an
+// OpenGL too old) creating these objects is a failed check rather than a call through null.
+GlFramebuffer::GlFramebuffer() : gl_id_(0) {
+  CHECK(glGenFramebuffers);
+  glGenFramebuffers(1, &gl_id_);
+}
 GlFramebuffer::~GlFramebuffer() { Queues().framebuffers.push_back(gl_id_); }
 
-GlRenderbuffer::GlRenderbuffer() : gl_id_(0) { glGenRenderbuffers(1, &gl_id_); }
+GlRenderbuffer::GlRenderbuffer() : gl_id_(0) {
+  CHECK(glGenRenderbuffers);
+  glGenRenderbuffers(1, &gl_id_);
+}
 GlRenderbuffer::~GlRenderbuffer() { Queues().renderbuffers.push_back(gl_id_); }
 
 static GLenum ShaderKind(const std::string& kind) {
@@ -37,10 +46,20 @@ static GLenum ShaderKind(const std::string& kind) {
   return 0;
 }
 
-GlShader::GlShader(const std::string& kind) : gl_id_(glCreateShader(ShaderKind(kind))) {}
+static GLuint CreateShader(GLenum kind) {
+  CHECK(glCreateShader);
+  return glCreateShader(kind);
+}
+
+static GLuint CreateProgram() {
+  CHECK(glCreateProgram);
+  return glCreateProgram();
+}
+
+GlShader::GlShader(const std::string& kind) : gl_id_(CreateShader(ShaderKind(kind))) {}
 GlShader::~GlShader() { Queues().shaders.push_back(gl_id_); }
 
-GlProgram::GlProgram() : gl_id_(glCreateProgram()) {}
+GlProgram::GlProgram() : gl_id_(CreateProgram()) {}
 GlProgram::~GlProgram() { Queues().programs.push_back(gl_id_); }
 
 GlListID::GlListID() : gl_id_(glGenLists(1)) {}

@@ -5,26 +5,13 @@
 
 #include <ctime>
 
+#include "vesk/LuaGL_common.h"
+#include "vesk/LuaGL_ext.h"
+#include "vesk/core_glutil_bind.h"
 #include "vesk/engine_api.h"
 #include "vesk/script_globals.h"
 #include "vesk/script_layer.h"
 #include "vesk/util.h"
-
-#if __has_include("vesk/LuaGL_common.h")
-#include "vesk/LuaGL_common.h"
-#else
-static void OpenGlBinding(lua_State*) {}  // stand-in until the gl binding lands
-#endif
-#if __has_include("vesk/LuaGL_ext.h")
-#include "vesk/LuaGL_ext.h"
-#else
-static void OpenGlExtBinding(lua_State*) {}  // stand-in until the gl binding lands
-#endif
-#if __has_include("vesk/core_glutil.h")
-#include "vesk/core_glutil.h"
-#else
-static void RegisterGlObjectClasses(lua_State*) {}  // stand-in until the GL objects land
-#endif
 
 lua_State* gScriptState = nullptr;
 std::string gSavedScriptState;
