@@ -136,7 +136,10 @@ struct Arg<T*, std::enable_if_t<kIsBoundClass<T>>> {
     return out != nullptr;
   }
   static T* Pass(T* v) { return v; }
-  static const char* Name() { return ClassId<std::remove_cv_t<T>>::name; }
+  static const char* Name() {
+    const char* name = ClassId<std::remove_cv_t<T>>::name;
+    return name ? name : "(unregistered class)";
+  }
 };
 
 // An object by reference.
@@ -146,7 +149,7 @@ struct Arg<T, std::enable_if_t<kIsBoundClass<T>>> {
   static constexpr int kSlots = 1;
   static bool Read(lua_State* L, int i, T*& out) { return Arg<T*>::Read(L, i, out); }
   static T& Pass(T* v) { return *v; }
-  static const char* Name() { return ClassId<T>::name; }
+  static const char* Name() { return Arg<T*>::Name(); }
 };
 
 template <typename P>

@@ -56,6 +56,8 @@ struct Thing : Base {
   int Get() const { return value; }
 };
 struct Other {};
+struct Unregistered {};
+int TakesUnregistered(Unregistered*) { return 1; }
 
 int ThingValue(Thing* t) { return t->value; }
 int ThingRef(const Thing& t) { return t.value; }
@@ -91,6 +93,7 @@ class BindTest : public ::testing::Test {
     bind::Function<&NoThing>(L, "NoThing");
     bind::Function<&OwnedThing>(L, "OwnedThing");
     bind::Function<&AnOther>(L, "AnOther");
+    bind::Function<&TakesUnregistered>(L, "TakesUnregistered");
     bind::Class<Thing>(L, "Thing_Make")
         .Constructor<&DeferredThing>()
         .Method<&Thing::Add>("Add")
@@ -195,6 +198,8 @@ TEST_F(BindTest, MethodsCheckTheirObject) {
        "error: t:1: bad call to Thing_Make(number); got (string)"},
       {"return (Other_Make())", "error: t:1: Other_Make has no constructor"},
       {"return (NoThing())", "nil"},
+      {"return (TakesUnregistered(AnOther()))",
+       "error: t:1: bad call to TakesUnregistered((unregistered class)); got (Other_Make)"},
       // A finaliser called by hand destroys once; the object then matches nothing, and a
       // foreign userdata is never taken for one of ours.
       {"local t = OwnedThing(3) local gc = getmetatable(t).__gc gc(t) gc(t) gc(io.stdout) "
