@@ -4,18 +4,29 @@
 
 #include <lua.hpp>
 
-#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <string>
 
+#include "Plon/PlonWindow.h"
+#include "Plon/Stream.h"
 #include "Plon/System.h"
 #include "vesk/args.h"
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/core_glutil.h"
 #include "vesk/engine_api.h"
+#include "vesk/host_icon.h"
 #include "vesk/host_log.h"
 #include "vesk/perfbar.h"
+#include "vesk/screenshot.h"
 #include "vesk/script.h"
 #include "vesk/util.h"
+
+#if __has_include("vesk/sound_api.h")
+#include "vesk/sound_api.h"
+#else
+static void StopAllSounds() {}  // stand-in until the sound functions land
+#endif
 
 int gScreenWidth = 0;
 int gScreenHeight = 0;
@@ -24,6 +35,12 @@ TableauFrame* gRootTableau = nullptr;
 namespace {
 
 Option<bool> gHelpOption("help", false, "Get help");
+
+// Keys of the host's own performance-bar measurements.
+const char kLoopMeasurement = 0;
+const char kGcMeasurement = 0;
+
+PlonWindow* window() { return System::GetInstance()->window(); }
 
 // The --help text: a note, then "key: description" per option, on standard output and in the
 // log.
@@ -37,16 +54,8 @@ void PrintHelp() {
   std::fflush(stdout);
 }
 
-// Stand-in for the System clock until the library's System lands: ms since the first call.
-int GetTimeMs() {
-  static const auto start = std::chrono::steady_clock::now();
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::steady_clock::now() - start)
-                              .count());
-}
-
-// Ends a call of the frame loop into the scripts; a failure is a crash.
-void EndFrameLoopCall(int num_args) {
+// Calls generic_wrap(target) with the frame loop's arguments pushed; a failure is a crash.
+void CallFromFrameLoop(int num_args) {
   if (!EndScriptCall(num_args, 0)) FailScriptCall(ScriptFailure::kCrash);
 }
 
@@ -57,7 +66,6 @@ void HostMain(const char* title, const char* font_file, int width, int height, i
   gScreenWidth = width;
   gScreenHeight = height;
   InstallHostLogging();
-
   System::Init();
 
   SetSettingsFile("vesk/settings");
@@ -67,28 +75,51 @@ void HostMain(const char* title, const char* font_file, int width, int height, i
     return;
   }
 
+  window()->SetTitle(title);
+  PlonWindowSettings gws;
+  gws.stencil_bits = 0;
+  gws.is_resizable = false;
+  gws.min_width = 128;
+  gws.min_height = 128;
+  gws.min_aspect_ratio = float(width) / height;
+  gws.min_inverse_aspect_ratio = float(height) / width;
+  CHECK(window()->Create(width, height, false, gws));
+  DetectShownFrameBuffer(window());
+  window()->SetVSync(true);
+  SendHostIcons();
+
+  // Stand-in: the font, the frame styles and the window's frame tree arrive with the frames.
   gRootTableau = new TableauFrame;
   const ListId perfbar_id = gRootTableau->AddChild(new Perfbar, 0.5f, 0.5f, 0.5f, 0.5f, 0);
   gRootTableau->SetChildDepth(perfbar_id, 100000);
 
   StartScripting(argc, argv);
-  int previous_time = GetTimeMs();
+  int previous_time = System::GetTime();
 
-  while (!gExitRequested) {
-    const int now = GetTimeMs();
+  while (window()->IsCreated()) {
+    System::Think();
+
+    PushPerfBar(&kLoopMeasurement, 0, 0, 0.5f);
+    const int now = System::GetTime();
     BeginScriptCall("UI_Loop");
     lua_pushnumber(gScriptState, now - previous_time);
     previous_time = now;
-    EndFrameLoopCall(1);
+    CallFromFrameLoop(1);
+    PopPerfBar(&kLoopMeasurement);
 
+    PushPerfBar(&kGcMeasurement, 0, 0.5f, 0);
     BeginScriptCall("gcstep");
-    EndFrameLoopCall(0);
+    CallFromFrameLoop(0);
+    PopPerfBar(&kGcMeasurement);
 
     DestroyKilledObjects();
     FlushGlDeletions();
+    if (gExitRequested) window()->Destroy();
   }
 
   SaveScriptState();
   StopScripting();
+  StopAllSounds();
+  System::ShutDown();
   LOG("exiting");
 }

@@ -12,6 +12,7 @@
 #include "vesk/core.h"
 #include "vesk/engine_api_stack.h"
 #include "vesk/perfbar.h"
+#include "vesk/screenshot.h"
 #include "vesk/script_keys.h"
 #include "vesk/scripted_objects.h"
 
@@ -64,6 +65,7 @@ void RegisterEngineApi(lua_State* L) {
   bind::Function<&SetPerfBarsShown>(L, "Perfbar_Set");
   bind::Function<&SetNoTexture>(L, "SetNoTexture");
   bind::Function<&GluPerspective>(L, "gluPerspective");
+  bind::Function<&ScreenshotTo>(L, "ScreenshotTo");
   RegisterStackApi(L);
   RegisterScriptedObjects(L);
 }

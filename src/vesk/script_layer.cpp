@@ -6,6 +6,7 @@
 
 #include "vesk/core.h"
 #include "vesk/perfbar.h"
+#include "vesk/screenshot.h"
 #include "vesk/script.h"
 #include "vesk/util.h"
 
@@ -35,10 +36,17 @@ void DrawWarningPattern() {
   glEnd();
 }
 
-// Closes the layer's measurement however the render call ends.
-struct RenderMeasurement {
-  explicit RenderMeasurement(const void* key) : key(key) { PushPerfBar(key, 0.5f, 0, 0); }
-  ~RenderMeasurement() { PopPerfBar(key); }
+// The layer's measurement, and the screenshots' knowledge that the back buffer holds the
+// frame being drawn, however the render call ends.
+struct ScriptsRendering {
+  explicit ScriptsRendering(const void* key) : key(key) {
+    PushPerfBar(key, 0.5f, 0, 0);
+    SetScriptsRendering(true);
+  }
+  ~ScriptsRendering() {
+    SetScriptsRendering(false);
+    PopPerfBar(key);
+  }
   const void* key;
 };
 
@@ -47,7 +55,7 @@ struct RenderMeasurement {
 Layer* gScriptLayer = nullptr;
 
 void Layer::Render() const {
-  RenderMeasurement measurement(this);
+  ScriptsRendering rendering(this);
   lua_State* L = gScriptState;
   BeginScriptCall("render");
   if (!EndScriptCall(0, 1)) FailScriptCall(ScriptFailure::kSaveState);

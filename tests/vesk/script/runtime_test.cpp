@@ -313,13 +313,15 @@ function UI_Loop()
     local kept = Perfbar_Init(1, 0, 0)
     kept:Destroy()
     kept:Destroy()
-    Perfbar_Init(0, 1, 0)  -- dropped at once: closed when the frame ends
-    collectgarbage()
     print(pcall(Perfbar_Init, 1, 0))
     print(pcall(kept.Destroy))
     print(tostring(kept):match("^Perfbar_Init: ") ~= nil)
     Perfbar_Set(true)
     Perfbar_Set(false)
+  elseif frames == 2 then
+    print("balanced so far")
+    -- Dropped while the host measures UI_Loop: the host's close finds it on top.
+    Perfbar_Init(0, 1, 0)
   elseif frames == 3 then
     TriggerExit()
   end
@@ -330,7 +332,12 @@ end
       << run.process.err;
   EXPECT_TRUE(Logged(run, "false\tbad call to Perfbar_Init:Destroy(); got ()")) << run.process.err;
   EXPECT_TRUE(Logged(run, "true")) << run.process.err;
-  EXPECT_EQ(run.process.err.find("Horribly broken perfstack"), std::string::npos) << run.process.err;
+  const size_t balanced = run.process.err.find("balanced so far");
+  ASSERT_NE(balanced, std::string::npos);
+  EXPECT_EQ(run.process.err.rfind("Horribly broken perfstack", balanced), std::string::npos)
+      << run.process.err;
+  EXPECT_NE(run.process.err.find("Horribly broken perfstack", balanced), std::string::npos)
+      << run.process.err;
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// vesk/screenshot: reading the shown frame back and writing it with libpng.
+#include "vesk/screenshot.h"
+
+#include <GL/gl.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "Plon/PlonWindow.h"
+#include "Plon/System.h"
+#include "vesk/util.h"
+
+namespace {
+
+GLenum shown_frame_buffer = GL_FRONT;
+bool scripts_rendering = false;
+
+// Encodes bottom-up RGBA rows as a top-down PNG. An encoder error jumps back here and fails the
+// check; nothing but the process's exit follows it.
+void WritePng(FILE* file, unsigned char* pixels, int width, int height) {
+  std::vector<png_bytep> rows(height);
+  for (int i = 0; i < height; ++i) rows[i] = pixels + size_t(height - 1 - i) * width * 4;
+
+  png_structp png_ptr = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  CHECK(png_ptr);
+  png_infop info_ptr = png_create_info_struct(png_ptr);
+  CHECK(info_ptr);
+  // Spelled as libpng's png_jmpbuf expands, which is how the check has always read in the log.
+  CHECK(!_setjmp((*png_set_longjmp_fn((png_ptr), longjmp, sizeof (jmp_buf)))));
+  png_init_io(png_ptr, file);
+  png_set_IHDR(png_ptr, info_ptr, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png_ptr, info_ptr);
+  png_write_image(png_ptr, rows.data());
+  png_write_end(png_ptr, nullptr);
+  png_destroy_write_struct(&png_ptr, &info_ptr);
+}
+
+void ReadPixel(GLenum buffer, unsigned char rgba[4]) {
+  glReadBuffer(buffer);
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, rgba);
+}
+
+}  // namespace
+
+void DetectShownFrameBuffer(PlonWindow* window) {
+  // A colour no frame is likely to hold, dark enough not to be seen.
+  const unsigned char probe[3] = {3, 5, 7};
+  float clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  glClearColor(probe[0] / 255.0f, probe[1] / 255.0f, probe[2] / 255.0f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Os::SwapBuffers(window->GetOsData());
+  auto holds_probe = [&](GLenum buffer) {
+    unsigned char rgba[4];
+    ReadPixel(buffer, rgba);
+    return rgba[0] == probe[0] && rgba[1] == probe[1] && rgba[2] == probe[2];
+  };
+  shown_frame_buffer = !holds_probe(GL_FRONT) && holds_probe(GL_BACK) ? GL_BACK : GL_FRONT;
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  glReadBuffer(GL_BACK);
+}
+
+void SetScriptsRendering(bool rendering) { scripts_rendering = rendering; }
+
+bool ScreenshotTo(const char* path) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  glReadBuffer(scripts_rendering ? GL_FRONT : shown_frame_buffer);
+  const PlonWindow* window = System::GetInstance()->window();
+  const int width = window->GetWidth();
+  const int height = window->GetHeight();
+  LOG("screeny %dx%d\n", width, height);
+  std::vector<unsigned char> pixels(size_t(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+  glReadBuffer(GL_BACK);
+  WritePng(file, pixels.data(), width, height);
+  std::fclose(file);
+  return true;
+}

@@ -1,0 +1,16 @@
+// vesk/screenshot: `ScreenshotTo`, the last frame shown saved as an RGBA PNG of the window's
+// client size, rows from the top of the screen down.
+#pragma once
+
+class PlonWindow;
+
+// Writes the PNG; false when the file cannot be created. An encoder error is a failed check.
+bool ScreenshotTo(const char* path);
+
+// Finds out, once after the window is created, which buffer holds the frame last shown: the
+// front buffer where the driver lets it be read, else the back buffer where a swap leaves it
+// in place (copying drivers, among them Mesa's software rasteriser, whose front reads black).
+void DetectShownFrameBuffer(PlonWindow* window);
+
+// Set while the scripts render: the back buffer then holds the frame being drawn.
+void SetScriptsRendering(bool rendering);
