@@ -40,6 +40,14 @@ Option<bool> gHelpOption("help", false, "Get help");
 const char kLoopMeasurement = 0;
 const char kGcMeasurement = 0;
 
+// What the frame loop keeps from start-up to shutdown.
+struct HostLoop {
+  int argc = 0;
+  char** argv = nullptr;
+  int previous_time = 0;  // of the last UI_Loop call, in ms
+};
+HostLoop loop;
+
 PlonWindow* window() { return System::GetInstance()->window(); }
 
 // The --help text: a note, then "key: description" per option, on standard output and in the
@@ -61,8 +69,8 @@ void CallFromFrameLoop(int num_args) {
 
 }  // namespace
 
-void HostMain(const char* title, const char* font_file, int width, int height, int argc,
-              char** argv) {
+bool HostStartUp(const char* title, const char* font_file, int width, int height, int argc,
+                 char** argv) {
   gScreenWidth = width;
   gScreenHeight = height;
   InstallHostLogging();
@@ -72,8 +80,10 @@ void HostMain(const char* title, const char* font_file, int width, int height, i
   RunInitializers(&argc, &argv);
   if (gHelpOption.value) {
     PrintHelp();
-    return;
+    return false;
   }
+  loop.argc = argc;
+  loop.argv = argv;
 
   window()->SetTitle(title);
   PlonWindowSettings gws;
@@ -93,33 +103,43 @@ void HostMain(const char* title, const char* font_file, int width, int height, i
   const ListId perfbar_id = gRootTableau->AddChild(new Perfbar, 0.5f, 0.5f, 0.5f, 0.5f, 0);
   gRootTableau->SetChildDepth(perfbar_id, 100000);
 
-  StartScripting(argc, argv);
-  int previous_time = System::GetTime();
+  StartScripting(loop.argc, loop.argv);
+  loop.previous_time = System::GetTime();
+  return true;
+}
 
-  while (window()->IsCreated()) {
-    System::Think();
+void HostFrame() {
+  System::Think();
 
-    PushPerfBar(&kLoopMeasurement, 0, 0, 0.5f);
-    const int now = System::GetTime();
-    BeginScriptCall("UI_Loop");
-    lua_pushnumber(gScriptState, now - previous_time);
-    previous_time = now;
-    CallFromFrameLoop(1);
-    PopPerfBar(&kLoopMeasurement);
+  PushPerfBar(&kLoopMeasurement, 0, 0, 0.5f);
+  const int now = System::GetTime();
+  BeginScriptCall("UI_Loop");
+  lua_pushnumber(gScriptState, now - loop.previous_time);
+  loop.previous_time = now;
+  CallFromFrameLoop(1);
+  PopPerfBar(&kLoopMeasurement);
 
-    PushPerfBar(&kGcMeasurement, 0, 0.5f, 0);
-    BeginScriptCall("gcstep");
-    CallFromFrameLoop(0);
-    PopPerfBar(&kGcMeasurement);
+  PushPerfBar(&kGcMeasurement, 0, 0.5f, 0);
+  BeginScriptCall("gcstep");
+  CallFromFrameLoop(0);
+  PopPerfBar(&kGcMeasurement);
 
-    DestroyKilledObjects();
-    FlushGlDeletions();
-    if (gExitRequested) window()->Destroy();
-  }
+  DestroyKilledObjects();
+  FlushGlDeletions();
+  if (gExitRequested) window()->Destroy();
+}
 
+void HostShutDown() {
   SaveScriptState();
   StopScripting();
   StopAllSounds();
   System::ShutDown();
   LOG("exiting");
+}
+
+void HostMain(const char* title, const char* font_file, int width, int height, int argc,
+              char** argv) {
+  if (!HostStartUp(title, font_file, width, height, argc, argv)) return;
+  while (window()->IsCreated()) HostFrame();
+  HostShutDown();
 }

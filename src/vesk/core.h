@@ -8,6 +8,14 @@ extern int gScreenHeight;
 // The host's top frame container: the script layer and the performance bars.
 extern TableauFrame* gRootTableau;
 
+// HostMain's three phases, apart so that benchmarks can run the frame loop themselves.
+// Start-up returns false when it only printed the help.
+bool HostStartUp(const char* title, const char* font_file, int width, int height, int argc,
+                 char** argv);
+// One iteration of the frame loop; the loop ends when the window has gone.
+void HostFrame();
+void HostShutDown();
+
 // Brings the game library up, runs the scripts' frame loop until the window goes, shuts down.
 void HostMain(const char* title, const char* font_file, int width, int height, int argc,
               char** argv);
