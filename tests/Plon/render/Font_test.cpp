@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fatal.h"
+#include "font_files.h"
 #include "font_support.h"
 #include "image_files.h"
 #include "support/process.h"
@@ -20,6 +21,33 @@ TEST(FontLoad, BadFilesGiveNull) {
   ASSERT_GT(file.size(), 1000u);
   EXPECT_FALSE(Font::Load(image_files::MemoryStream(image_files::Bytes(file.begin(), file.begin() + 200))));
   EXPECT_TRUE(Font::Load(image_files::MemoryStream(image_files::Bytes(file.begin(), file.end()))));
+}
+
+// The tiny font: a 500 x 700 unit square for 'A', a triangle reaching 200 units below the
+// baseline for 'B', 700 units of advance, 25 pixels per em at size 20.
+TEST(FontLoad, TinyTrueTypeFontHasItsDesignedMetrics) {
+  const font_files::Bytes file = font_files::TinyTrueType();
+  std::unique_ptr<Font> font = Font::Load(image_files::MemoryStream(file));
+  ASSERT_TRUE(font);
+  TextRenderer* r = font->GetRenderer(20, 0);
+  const FontBitmap* bitmap = r->GetBitmap();
+  const GlyphMetrics& a = bitmap->Glyph('A');
+  EXPECT_EQ(a.x1, 2);
+  EXPECT_EQ(a.BoxWidth(), 13);
+  EXPECT_EQ(a.y1, -18);
+  EXPECT_EQ(a.y2, -1);
+  EXPECT_EQ(a.advance, 18);
+  EXPECT_EQ(bitmap->Glyph('B').y2, 4);
+  EXPECT_EQ(bitmap->GetAscent(), 18);
+  EXPECT_EQ(bitmap->GetDescent(), 4);
+  // The square is solid inside its box.
+  EXPECT_EQ(bitmap->GetImage()->GetRow(a.atlas_y + 9)[a.atlas_x + 6], 255);
+  font->ReleaseRenderer(r);
+
+  // The font fuzz target's seed corpus (TOLVANE_WRITE_SEEDS=1 rewrites it).
+  const std::string seed = std::string(TOLVANE_SOURCE_DIR) + "/fuzz/corpus/font_fuzz/tiny.ttf";
+  if (std::getenv("TOLVANE_WRITE_SEEDS")) WriteFile(seed, std::string(file.begin(), file.end()));
+  EXPECT_EQ(ReadFile(seed), std::string(file.begin(), file.end()));
 }
 
 TEST(FontSharing, RenderersAndBitmapsAreCountedAndReleased) {
