@@ -23,8 +23,8 @@ TEST(FontLoad, BadFilesGiveNull) {
   EXPECT_TRUE(Font::Load(image_files::MemoryStream(image_files::Bytes(file.begin(), file.end()))));
 }
 
-// The tiny font: a 500 x 700 unit square for 'A', a triangle reaching 200 units below the
-// baseline for 'B', 700 units of advance, 25 pixels per em at size 20.
+// The tiny font at size 20 (25 pixels per em): 'A' a 12 x 18 pixel square 3 pixels right of
+// the pen, 'B' a triangle reaching 200 units below the baseline, 720 units (18 pixels) of advance.
 TEST(FontLoad, TinyTrueTypeFontHasItsDesignedMetrics) {
   const font_files::Bytes file = font_files::TinyTrueType();
   std::unique_ptr<Font> font = Font::Load(image_files::MemoryStream(file));
@@ -32,8 +32,8 @@ TEST(FontLoad, TinyTrueTypeFontHasItsDesignedMetrics) {
   TextRenderer* r = font->GetRenderer(20, 0);
   const FontBitmap* bitmap = r->GetBitmap();
   const GlyphMetrics& a = bitmap->Glyph('A');
-  EXPECT_EQ(a.x1, 2);
-  EXPECT_EQ(a.BoxWidth(), 13);
+  EXPECT_EQ(a.x1, 3);
+  EXPECT_EQ(a.BoxWidth(), 12);
   EXPECT_EQ(a.y1, -18);
   EXPECT_EQ(a.y2, -1);
   EXPECT_EQ(a.advance, 18);
@@ -41,7 +41,8 @@ TEST(FontLoad, TinyTrueTypeFontHasItsDesignedMetrics) {
   EXPECT_EQ(bitmap->GetAscent(), 18);
   EXPECT_EQ(bitmap->GetDescent(), 4);
   // The square is solid inside its box.
-  EXPECT_EQ(bitmap->GetImage()->GetRow(a.atlas_y + 9)[a.atlas_x + 6], 255);
+  for (int y = 0; y < 18; ++y)
+    for (int x = 0; x < 12; ++x) ASSERT_EQ(bitmap->GetImage()->GetRow(a.atlas_y + y)[a.atlas_x + x], 255);
   font->ReleaseRenderer(r);
 
   // The font fuzz target's seed corpus (TOLVANE_WRITE_SEEDS=1 rewrites it).

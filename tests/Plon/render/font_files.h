@@ -1,5 +1,6 @@
 // Test support: a tiny TrueType font built in memory (a square for 'A', a triangle for 'B',
-// an empty .notdef), for tests and fuzz seeds that should not depend on a large font file.
+// an empty .notdef). 40 units are one pixel at 25 pixels per em (size 20), so the square's
+// edges fall on pixel edges there, for tests and fuzz seeds that should not depend on a large font file.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ inline Bytes SimpleGlyph(const std::vector<std::pair<int, int>>& points) {
 inline Bytes TinyTrueType() {
   const std::vector<Bytes> glyphs = {
       {},                                                        // .notdef
-      SimpleGlyph({{100, 0}, {100, 700}, {600, 700}, {600, 0}}),  // 'A': a square
+      SimpleGlyph({{120, 0}, {120, 720}, {600, 720}, {600, 0}}),  // 'A': a 12 x 18 pixel box
       SimpleGlyph({{50, -200}, {350, 700}, {650, -200}}),        // 'B': a triangle below the baseline
   };
   const int count = int(glyphs.size());
@@ -45,7 +46,7 @@ inline Bytes TinyTrueType() {
   Put32(head, 0x00010000), Put32(head, 0x00010000), Put32(head, 0), Put32(head, 0x5F0F3CF5);
   Put16(head, 0), Put16(head, 1000);                    // flags, units per em
   for (int i = 0; i < 4; ++i) Put32(head, 0);           // created, modified
-  Put16(head, 50), Put16(head, -200), Put16(head, 650), Put16(head, 700);
+  Put16(head, 50), Put16(head, -200), Put16(head, 650), Put16(head, 720);
   Put16(head, 0), Put16(head, 8), Put16(head, 2), Put16(head, 0), Put16(head, 0);  // short loca
   Bytes hhea;
   Put32(hhea, 0x00010000), Put16(hhea, 800), Put16(hhea, -200), Put16(hhea, 0), Put16(hhea, 700);
@@ -57,7 +58,7 @@ inline Bytes TinyTrueType() {
   Put16(maxp, 2);
   for (int i = 0; i < 8; ++i) Put16(maxp, 0);
   Bytes hmtx;
-  for (int i = 0; i < count; ++i) Put16(hmtx, 700), Put16(hmtx, i == 2 ? 50 : 100);
+  for (int i = 0; i < count; ++i) Put16(hmtx, 720), Put16(hmtx, i == 2 ? 50 : 120);
   // cmap: Windows Unicode, format 4, 'A'..'B' to glyphs 1..2.
   Bytes cmap;
   Put16(cmap, 0), Put16(cmap, 1), Put16(cmap, 3), Put16(cmap, 1), Put32(cmap, 12);

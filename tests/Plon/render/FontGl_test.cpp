@@ -1,0 +1,141 @@
+// Text drawn on a real GL context: where the pixels land, the underline, the fog state, and the
+// shading of the shadow and gradient fonts. The tiny font's 'A' is a pixel-aligned 12 x 18 box.
+#include <gtest/gtest.h>
+
+#include "Plon/Font.h"
+#include "font_files.h"
+#include "gl_window.h"
+#include "image_files.h"
+
+namespace {
+
+std::unique_ptr<FontOutline> TinyOutline() {
+  return FontOutline::Load(image_files::MemoryStream(font_files::TinyTrueType()));
+}
+
+struct Box {
+  int x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
+  bool operator==(const Box& o) const { return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2; }
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "(" << b.x1 << "," << b.y1 << ")-(" << b.x2 << "," << b.y2 << ")";
+}
+
+// The bounding box of the pixels whose red channel exceeds the threshold.
+Box LitBox(const GlWindow& window, int threshold = 127) {
+  Box box;
+  const std::vector<std::string> rows = window.Lit(threshold);
+  for (int y = 0; y < int(rows.size()); ++y)
+    for (int x = 0; x < int(rows[y].size()); ++x)
+      if (rows[y][x] == '#') box.x1 = std::min(box.x1, x), box.y1 = std::min(box.y1, y), box.x2 = std::max(box.x2, x), box.y2 = std::max(box.y2, y);
+  return box;
+}
+
+int Red(const GlWindow& window, int x, int y) { return window.Read()[(size_t(y) * window.width() + x) * 4]; }
+
+TEST(FontGl, TextLandsAtItsTopLeftCornerAndWidth) {
+  std::unique_ptr<FontOutline> outline = TinyOutline();
+  Font font(outline.get(), false);
+  TextRenderer* r = font.GetRenderer(20, 0);
+  // Twice: the second window has a new context, so the atlas and the lists are made again.
+  for (int round = 0; round < 2; ++round) {
+    GlWindow window(64, 32);
+    ASSERT_TRUE(window.ok());
+    r->Print(5, 3, "AA", Color::kRed);
+    // Pen at 5 - 3; the second box starts one advance (18) later and is the last glyph.
+    EXPECT_EQ(LitBox(window), (Box{5, 3, 5 + 18 + 11, 3 + 17})) << "round " << round;
+    EXPECT_EQ(r->GetTextWidth("AA", true, false), 18 + 18 - 3);
+    EXPECT_EQ(Red(window, 10, 10), 255);
+    EXPECT_EQ(window.Read()[(10 * 64 + 10) * 4 + 1], 0) << "drawn in the colour given";
+    EXPECT_EQ(Red(window, 17, 10), 0) << "the gap between the boxes";
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  }
+  font.ReleaseRenderer(r);
+}
+
+TEST(FontGl, UnderlineRunsBelowTheBaselineOverTheTextWidth) {
+  std::unique_ptr<FontOutline> outline = TinyOutline();
+  Font font(outline.get(), false);
+  TextRenderer* r = font.GetRenderer(20, kFontUnderline);
+  const FontBitmap* bitmap = r->GetBitmap();
+  GlWindow window(64, 32);
+  ASSERT_TRUE(window.ok());
+  r->Print(5, 3, "A A", Color::kWhite);
+  const int baseline = 3 + bitmap->GetAscent(), pen = 5 - 3;
+  const int top = baseline + bitmap->GetUnderlineOffset();
+  const std::vector<std::string> rows = window.Lit();
+  const int width = r->GetTextWidth("A A", true, true);
+  for (int y = top; y < top + bitmap->GetUnderlineThickness(); ++y)
+    EXPECT_EQ(rows[y].substr(pen, width), std::string(width, '#')) << "row " << y;
+  EXPECT_EQ(rows[top - 1 - (bitmap->GetUnderlineOffset() > 0 ? 0 : 1)].substr(pen + 20, 10), std::string(10, '.'))
+      << "the space between the boxes, above the underline";
+  font.ReleaseRenderer(r);
+}
+
+TEST(FontGl, FogIsRestoredAfterPrint) {
+  std::unique_ptr<FontOutline> outline = TinyOutline();
+  Font font(outline.get(), false);
+  TextRenderer* r = font.GetRenderer(20, 0);
+  GlWindow window(64, 32);
+  ASSERT_TRUE(window.ok());
+  r->Print(0, 0, "A", Color::kWhite);
+  EXPECT_FALSE(glIsEnabled(GL_FOG)) << "fog was off";
+
+  const GLfloat color[4] = {0.25f, 0.5f, 0.75f, 1};
+  glFogfv(GL_FOG_COLOR, color);
+  glFogf(GL_FOG_START, 3);
+  glFogf(GL_FOG_END, 40);
+  glFogi(GL_FOG_MODE, GL_EXP2);
+  glEnable(GL_FOG);
+  r->Print(0, 0, "A", Color::kWhite);
+  EXPECT_TRUE(glIsEnabled(GL_FOG));
+  GLfloat after[4], start = 0, end = 0;
+  GLint mode = 0;
+  glGetFloatv(GL_FOG_COLOR, after);
+  glGetFloatv(GL_FOG_START, &start);
+  glGetFloatv(GL_FOG_END, &end);
+  glGetIntegerv(GL_FOG_MODE, &mode);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(after[i], color[i]);
+  EXPECT_FLOAT_EQ(start, 3);
+  EXPECT_FLOAT_EQ(end, 40);
+  EXPECT_EQ(mode, GL_EXP2);
+  font.ReleaseRenderer(r);
+}
+
+TEST(FontGl, ShadowIsDrawnDarkerBehindTheGlyph) {
+  std::unique_ptr<FontOutline> outline = TinyOutline();
+  ShadowFont font(outline.get(), false, 0.1f, 0.1f, 0.5f);
+  TextRenderer* r = font.GetRenderer(20, 0);
+  GlWindow window(64, 32);
+  ASSERT_TRUE(window.ok());
+  r->Print(5, 3, "A", Color::kWhite);
+  const int offset = ShadowFont::ShadowOffset(18, 0.1f);  // int(1.8 + 1) = 2
+  ASSERT_EQ(offset, 2);
+  // The glyph at full brightness; right of and below it, only the shadow at half.
+  EXPECT_EQ(Red(window, 10, 10), 255);
+  EXPECT_NEAR(Red(window, 5 + 12, 3 + 10), 128, 3);
+  EXPECT_NEAR(Red(window, 10, 3 + 18), 128, 3);
+  EXPECT_EQ(Red(window, 5 + 12 + offset, 10), 0);
+  EXPECT_EQ(r->GetTextWidth("A", true, true), 18 - 3) << "the advance still covers the shadow";
+  font.ReleaseRenderer(r);
+}
+
+TEST(FontGl, GradientDarkensFromTopToBottom) {
+  std::unique_ptr<FontOutline> outline = TinyOutline();
+  GradientFont font(outline.get(), false, 1.0f, 0.0f);
+  TextRenderer* r = font.GetRenderer(20, 0);
+  const FontBitmap* bitmap = r->GetBitmap();
+  GlWindow window(64, 32);
+  ASSERT_TRUE(window.ok());
+  r->Print(5, 3, "A", Color::kWhite);
+  // Brightness 1 at the top of the ascent, 0 at the bottom of the descent, linear in between.
+  const int ascent = bitmap->GetAscent(), descent = bitmap->GetDescent();
+  const int top = Red(window, 10, 3), bottom = Red(window, 10, 3 + 17);
+  EXPECT_GT(top, 240);
+  const float at_last_row = 1.0f - float(ascent - 0.5f) / float(ascent + descent);
+  EXPECT_NEAR(bottom, 255 * at_last_row, 20);
+  EXPECT_LT(bottom, top - 100);
+  font.ReleaseRenderer(r);
+}
+
+}  // namespace
