@@ -1,20 +1,56 @@
-// vesk/debug: the crash handler.
+// vesk/debug: the debug stack and the crash handler.
 #include "vesk/debug.h"
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "vesk/args.h"
+#include "vesk/debug_911_on.h"
+#include "vesk/os.h"
+#include "vesk/util.h"
+
+std::vector<StackPrinter*> dbgstack;
+
+StackPrinter::StackPrinter() { dbgstack.push_back(this); }
+
+// Out of order, the failed check's crash handling still lists this printer, but skips its
+// Print(), which went with the derived object.
+StackPrinter::~StackPrinter() {
+  destroyed_ = true;
+  CHECK(dbgstack.back() == this);
+  dbgstack.pop_back();
+}
+
+void StackString::Print() { LOG("  %s", text_.c_str()); }
 
 namespace {
 
 // Symbolises crash stack traces with addr2line and c++filt.
 Option<bool> gAddr2LineOption("addr2line", false, "Call addr2line for stack traces");
 
+std::atomic<bool> gCrashing{false};
+
 }  // namespace
 
-void HandleFailure(const char*, int) {
-  std::fflush(nullptr);
-  _exit(1);
+void PrintDebugStack() {
+  for (auto entry = dbgstack.rbegin(); entry != dbgstack.rend(); ++entry) {
+    LOG("Stack entry:\n");
+    if (!(*entry)->destroyed_) (*entry)->Print();
+  }
+  LOG("End of stack\n");
+  PrintStackTrace(gAddr2LineOption.value);
+}
+
+void HandleFailure(const char* file, int line) {
+  if (gCrashing.exchange(true)) {
+    LOG("Error in crash handling somewhere, terminating extremely abruptly");
+  } else {
+    PrintDebugStack();
+    ReportCrash(file, line);
+    // Whatever the program printed is kept, unless a fault may have left stdio in pieces.
+    if (!InFaultSignal()) std::fflush(nullptr);
+  }
+  _exit(1);  // at once: no destructors, no exit handlers
 }

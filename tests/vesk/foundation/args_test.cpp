@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "support/process.h"
+#include "vesk/debug_911_on.h"
 
 namespace {
 
-Option<bool> gReport("report", true, "Attempt to report errors");
+// The crash reporter's option; a copy declared here would race it for the key at start-up.
+Option<bool>& gReport = gReportOption;
 Option<bool> gSpelled("Mixed2-Case", false, "Named with a digit and a hyphen");
 Option<bool> gHelp("help", false, "Get help");
 Option<std::string> gName("player-name", "nobody", "A string");
@@ -162,8 +164,11 @@ TEST(ParseOptionsDeathTest, MalformedEntriesFailTheirChecks) {
       {{"--player-name"}, "Error at vesk/args.cpp:[0-9]+ - !isBoolNo && eq"},
       {{"--noscale=1"}, "Error at vesk/args.cpp:[0-9]+ - !isBoolNo && eq"},
   };
-  for (const auto& c : cases)
-    EXPECT_EXIT(Parse(c.args), ::testing::ExitedWithCode(1), c.log) << c.args[0];
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--noreport");  // no crash dump from the failed check
+    EXPECT_EXIT(Parse(args), ::testing::ExitedWithCode(1), c.log) << c.args[0];
+  }
 }
 
 TEST(ParseOptionsDeathTest, MissingTargetFailsNamingTheLink) {
@@ -172,10 +177,10 @@ TEST(ParseOptionsDeathTest, MissingTargetFailsNamingTheLink) {
   DeclareStringOption("unlinkedstr", nullptr, &source, "", "");
   DeclareIntOption("unlinkedint", nullptr, &source, 0, "");
   DeclareFloatOption("unlinkedfloat", nullptr, &source, 0, "");
-  EXPECT_EXIT(Parse({"--unlinkedbool"}), ::testing::ExitedWithCode(1), "- ld.bool_link\n");
-  EXPECT_EXIT(Parse({"--unlinkedstr=a"}), ::testing::ExitedWithCode(1), "- ld.str_link\n");
-  EXPECT_EXIT(Parse({"--unlinkedint=1"}), ::testing::ExitedWithCode(1), "- ld.int_link\n");
-  EXPECT_EXIT(Parse({"--unlinkedfloat=1"}), ::testing::ExitedWithCode(1), "- ld.float_link\n");
+  EXPECT_EXIT(Parse({"--noreport", "--unlinkedbool"}), ::testing::ExitedWithCode(1), "- ld.bool_link\n");
+  EXPECT_EXIT(Parse({"--noreport", "--unlinkedstr=a"}), ::testing::ExitedWithCode(1), "- ld.str_link\n");
+  EXPECT_EXIT(Parse({"--noreport", "--unlinkedint=1"}), ::testing::ExitedWithCode(1), "- ld.int_link\n");
+  EXPECT_EXIT(Parse({"--noreport", "--unlinkedfloat=1"}), ::testing::ExitedWithCode(1), "- ld.float_link\n");
 }
 
 TEST(Initializers, RunInPriorityThenRegistrationOrder) {
@@ -208,7 +213,7 @@ ProcessResult RunHost(const std::vector<std::string>& args, const std::string* s
   if (FileExists(font)) WriteFile(dir + "/Chunkfive.otf", ReadFile(font));
   std::vector<std::string> argv = {TolvaneExe()};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunProcess(argv, dir);
+  return RunProcess(argv, dir, {"TMPDIR=" + dir});  // crash dumps stay in the game directory
 }
 
 TEST(HostOptions, HelpPrintsTheNoteAndEveryOptionAndExitsZero) {

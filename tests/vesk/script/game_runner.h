@@ -36,7 +36,9 @@ inline std::vector<std::string> LogMessages(const std::string& log) {
   std::string line;
   while (std::getline(lines, line)) {
     std::smatch match;
-    if (std::regex_search(line, match, kPrefix)) messages.push_back(match.suffix());
+    if (!std::regex_search(line, match, kPrefix)) continue;
+    if (match.suffix() == "Stack entry:" || match.suffix() == "End of stack") break;  // crash handler
+    messages.push_back(match.suffix());
   }
   return messages;
 }
@@ -53,7 +55,8 @@ inline GameRun RunGame(const std::string& wrap_lua,
   if (FileExists(font)) WriteFile(run.dir + "/Chunkfive.otf", ReadFile(font));
   std::vector<std::string> argv = {TolvaneExe()};
   argv.insert(argv.end(), args.begin(), args.end());
-  run.process = RunProcess(argv, run.dir, {"ALSOFT_DRIVERS=null"}, timeout_ms);
+  // Crash dumps stay in the game directory.
+  run.process = RunProcess(argv, run.dir, {"ALSOFT_DRIVERS=null", "TMPDIR=" + run.dir}, timeout_ms);
   run.messages = LogMessages(run.process.err);
   return run;
 }
