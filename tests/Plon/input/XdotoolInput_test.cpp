@@ -1,9 +1,12 @@
 // End to end on the virtual X display: real key presses, mouse motion, clicks and wheel notches
-// sent by xdotool reach the window, become readings and arrive at a listener as named key events.
+// sent by xdotool reach the window object's window, become readings and, through the frames of
+// System::Think, arrive at a listener of the window's Input as named key events.
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "Plon/PlonWindow.h"
+#include "Plon/System.h"
 #include "os_input_harness.h"
 #include "support/process.h"
 
@@ -13,10 +16,24 @@ const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new InputTe
 
 const char kXdotool[] = "/usr/bin/xdotool";
 
-class XdotoolTest : public OsInputTest {
+class XdotoolTest : public ::testing::Test {
  protected:
+  void SetUp() override { System::Init(); }
+  void TearDown() override {
+    if (input_) input_->RemoveListener(&log_);
+    System::ShutDown();
+  }
+
   void OpenAndFind() {
-    Open();
+    title_ = std::string("input ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    PlonWindow* window = System::GetInstance()->window();
+    window->SetTitle(title_);
+    PlonWindowSettings settings;
+    settings.is_resizable = false;
+    ASSERT_TRUE(window->Create(240, 180, false, settings));
+    data_ = window->GetOsData();
+    input_ = window->GetInput();
+    input_->AddListener(&log_);
     ProcessResult found = RunProcess({kXdotool, "search", "--name", "^" + title_ + "$"});
     ASSERT_EQ(found.exit_code, 0) << found.err;
     window_id_ = found.out.substr(0, found.out.find('\n'));
@@ -43,6 +60,14 @@ class XdotoolTest : public OsInputTest {
     return false;
   }
 
+  bool FramesUntil(const std::function<bool()>& done, int ms = 2000) {
+    return RunFramesUntil([] { System::Think(); }, done, ms);
+  }
+
+  std::string title_;
+  OsWindowData* data_ = nullptr;
+  Input* input_ = nullptr;
+  NameLog log_;
   std::string window_id_;
 };
 

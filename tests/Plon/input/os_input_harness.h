@@ -55,6 +55,17 @@ class NameLog : public KeyListener {
   std::vector<std::string> lines;
 };
 
+// Runs `frame` every 10 ms or so until `done` holds or `ms` pass; returns whether it held.
+inline bool RunFramesUntil(const std::function<void()>& frame, const std::function<bool()>& done, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    frame();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 class OsInputTest : public ::testing::Test {
  protected:
   // A window placed away from where other tests' windows open, titled after the test.
@@ -78,15 +89,8 @@ class OsInputTest : public ::testing::Test {
     input_->Think(!in_focus || changed, 16);
   }
 
-  // Runs frames until `done` holds or `ms` pass; returns whether it held.
   bool FramesUntil(const std::function<bool()>& done, int ms = 2000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return RunFramesUntil([this] { Frame(); }, done, ms);
   }
 
   std::string title_;
