@@ -139,20 +139,25 @@ Input::~Input() {
 
 // ---- Key lookup ----
 
-const KeyState* Input::FindState(const PlonKey& key) const {
-  return const_cast<Input*>(this)->FindState(key);
-}
-
-KeyState* Input::FindState(const PlonKey& key) {
+inline KeyState* Input::FindState(const PlonKey& key) {
+  // The common cases first, without a call: derived_state_ never outgrows the registry.
+  if (key.device == kDeviceKeyboard && key.index >= 0 && key.index < kNumKeyboardKeys)
+    return &keyboard_state_[key.index];
+  if (key.device == kDeviceDerived && key.index >= 0 && key.index < int(derived_state_.size()))
+    return &derived_state_[key.index];
   if (key.device == kDeviceDerived) {
     ASSERT(key.index >= 0 && key.index < GetNumDerivedKeys());
-    return key.index < int(derived_state_.size()) ? &derived_state_[key.index] : nullptr;
+    return nullptr;  // allocated since the last frame
   }
   if (key.device == kDeviceAnyJoystick) {
     ASSERT(key.index >= 0 && key.index < kNumJoystickKeys);
     return &any_joystick_state_[key.index];
   }
   return FindDeviceState(key);
+}
+
+const KeyState* Input::FindState(const PlonKey& key) const {
+  return const_cast<Input*>(this)->FindState(key);
 }
 
 DeviceKeyState* Input::FindDeviceState(const PlonKey& key) {
@@ -205,7 +210,7 @@ void Input::UpdateDerivedKey(const PlonKey& key, std::vector<PlonKey>* released)
     for (const std::vector<DeviceKeyState>& joystick : joystick_state_) amount += joystick[key.index].press_amount;
     down = amount > 0;
   } else {
-    for (const DerivedKeyBinding& b : GetDerivedKeyBindings(key)) {
+    for (const DerivedKeyBinding& b : GetAllDerivedKeyBindings()[key.index]) {
       if (!IsDown(b.key) || !ModifiersMatch(b)) continue;
       down = true;
       amount += FindState(b.key)->press_amount;
@@ -227,7 +232,7 @@ bool Input::ModifiersMatch(const DerivedKeyBinding& binding) const {
 bool Input::IsTriggeredBy(const PlonKey& key, const PlonKey& cause) const {
   if (!IsDown(key)) return false;
   if (key.device == kDeviceAnyJoystick) return cause.index == key.index && cause.device != kDeviceKeyboard;
-  for (const DerivedKeyBinding& b : GetDerivedKeyBindings(key))
+  for (const DerivedKeyBinding& b : GetAllDerivedKeyBindings()[key.index])
     if (b.key == cause && ModifiersMatch(b)) return true;
   return false;
 }
@@ -253,7 +258,8 @@ void Input::OnKeyEvent(const PlonKey& key, int type) {
       }
     }
   };
-  for (int i = 0; i < kNumJoystickKeys; ++i) consider(AnyJoystickKey(i));
+  // Only a joystick key presses an any-joystick key, and only the one of its own index.
+  if (!key.IsKeyboardKey()) consider(AnyJoystickKey(key.index));
   for (size_t i = 0; i < derived_state_.size(); ++i) consider(DerivedKey(int(i)));
   Dispatch(pressed);
 }

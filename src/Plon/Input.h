@@ -13,6 +13,7 @@
 #include "Plon/OsKeyEvent.h"
 
 class Input;
+class PlonWindow;
 
 // One key event: the keys it concerns (the physical key first, then the derived and
 // any-joystick keys it presses or releases) and what happened.
@@ -43,6 +44,7 @@ class KeyListener {
 
  private:
   friend class Input;
+class PlonWindow;
   Input* input_ = nullptr;
   int listener_id_ = 0;
 };
@@ -103,6 +105,8 @@ class Input {
   static constexpr int kJoystickCheckInterval = 250;
   static constexpr float kAxisDeadZone = 0.2f;
 
+  // The input of a window object, over its platform window.
+  explicit Input(PlonWindow* window);
   explicit Input(std::unique_ptr<InputWindow> window);
   ~Input();
   Input(const Input&) = delete;

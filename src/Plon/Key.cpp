@@ -198,6 +198,8 @@ const std::vector<DerivedKeyBinding>& GetDerivedKeyBindings(const PlonKey& deriv
   return Registry().bindings[derived_key.index];
 }
 
+const std::vector<std::vector<DerivedKeyBinding>>& GetAllDerivedKeyBindings() { return Registry().bindings; }
+
 void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const std::vector<PlonKey>& modifiers,
                     const std::vector<bool>& down) {
   AssertBindable(derived_key);

@@ -189,6 +189,8 @@ struct DerivedKeyBinding {
 PlonKey AllocateDerivedKey(const std::string& name);
 int GetNumDerivedKeys();
 const std::vector<DerivedKeyBinding>& GetDerivedKeyBindings(const PlonKey& derived_key);
+// Every derived key's bindings, by index: for evaluating them all at once.
+const std::vector<std::vector<DerivedKeyBinding>>& GetAllDerivedKeyBindings();
 
 // Adds a binding. The fixed keys ("Shift", "Control", "Alt") cannot be rebound, and a derived
 // modifier must have a lower index than the key it modifies, so derived keys can be evaluated

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Plon/OsKeyEvent.h"
+
 class Mutex;
 class Thread;
 struct OsNativeWindow;  // the back end's objects of one window (window, GL context, icons)
@@ -104,6 +106,14 @@ class Os {
   static void SetVSync(bool enable);
   // The display's refresh rate in Hz, 0 when unknown.
   static int GetRefreshRate();
+
+  // Every input reading queued since the last call, in time order, then a snapshot reading
+  // (kNoKey) with the time, the cursor position and the Num Lock and Caps Lock states: never empty.
+  static std::vector<OsKeyEvent> GetInputEvents(OsWindowData* data);
+  // Enumerates the attached joysticks again: with as many as before the opened devices stay,
+  // otherwise all are replaced.
+  static void RefreshJoysticks(OsWindowData* data);
+  static int GetNumJoysticks(OsWindowData* data);
 
   static void ShowMouseCursor(bool show);
   // Moves the mouse cursor to a position in screen coordinates.

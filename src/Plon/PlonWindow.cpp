@@ -3,7 +3,10 @@
 #include <GL/glew.h>
 
 #include "Plon/Base.h"
+#include "Plon/Input.h"
 #include "Plon/System.h"
+
+PlonWindow::PlonWindow() : input_(new Input(this)) {}
 
 PlonWindow::~PlonWindow() { Destroy(); }
 
@@ -101,6 +104,7 @@ int PlonWindow::Think(int dt) {
   Os::GetFocusState(os_data_, &is_in_focus_, &focus_changed);
   is_minimized_ = Os::IsMinimized(os_data_);
   if (!is_full_screen_) Os::GetWindowPosition(os_data_, &window_x_, &window_y_);
+  input_->Think(recreated_this_frame_ || !is_in_focus_ || focus_changed, dt);
   recreated_this_frame_ = false;
   if (is_minimized_) return 0;
 

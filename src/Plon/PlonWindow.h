@@ -6,13 +6,16 @@
 // and presents each frame. The frame tree, the input system and keyboard focus join it later.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Plon/Os.h"
 
+class Input;
+
 class PlonWindow {
  public:
-  PlonWindow() = default;
+  PlonWindow();
   PlonWindow(const PlonWindow&) = delete;
   PlonWindow& operator=(const PlonWindow&) = delete;
   ~PlonWindow();
@@ -40,6 +43,7 @@ class PlonWindow {
   const std::string& GetTitle() const { return title_; }
   // The platform window, or null while none exists.
   OsWindowData* GetOsData() const { return os_data_; }
+  Input* GetInput() const { return input_.get(); }
 
  private:
   bool OpenOsWindow(int width, int height, bool full_screen, const PlonWindowSettings& settings);
@@ -57,4 +61,5 @@ class PlonWindow {
   bool is_minimized_ = false;
   bool recreated_this_frame_ = false;
   int window_x_ = -1, window_y_ = -1;  // -1 lets the platform place the window
+  std::unique_ptr<Input> input_;
 };

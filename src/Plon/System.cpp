@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Plon/Base.h"
+#include "Plon/Key.h"
 #include "Plon/Os.h"
 #include "Plon/PlonWindow.h"
 
@@ -42,8 +43,9 @@ void System::Init() {
   static bool exit_handler_registered = false;
   if (!exit_handler_registered) std::atexit(ShutDown);
   exit_handler_registered = true;
-  // The derived keys of the input system and the default frame style without a font are set up
-  // here once they exist.
+  // The derived keys live for the whole process: a System made again after ShutDown finds them.
+  if (GetNumDerivedKeys() == 0) InitDerivedKeys();
+  // The default frame style without a font is set up here once it exists.
   SetLogFormatter(SystemLogFormatter, true);
   SetFatalErrorHandler(MessageBoxFatalErrorHandler, true);
 }

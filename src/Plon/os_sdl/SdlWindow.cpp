@@ -8,7 +8,7 @@
 
 #include "Plon/Base.h"
 #include "Plon/OsIcon.h"
-#include "Plon/Thread.h"
+#include "Plon/os_sdl/SdlInputPolling.h"
 
 namespace {
 
@@ -115,14 +115,12 @@ OsWindowData* Os::CreateWindow(const std::string& title, int x, int y, int width
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   data->is_in_focus = true;
+  StartWindowInput(data);
   return data;
 }
 
 void Os::DestroyWindow(OsWindowData* data) {
-  if (data->polling_thread) {
-    data->polling_thread->Stop();
-    delete data->polling_thread;
-  }
+  StopWindowInput(data);
   OsNativeWindow* native = data->native;
   if (native->gl_context) SDL_GL_DeleteContext(native->gl_context);
   // Destroying a full-screen window also gives the desktop its display mode back.

@@ -1,0 +1,227 @@
+// The SDL back end's readings: scan codes and mouse buttons, keyboard, mouse and wheel events
+// through the event pump, and joysticks (SDL's virtual joysticks) through the polling thread.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Plon/os_sdl/SdlScancodes.h"
+#include "os_input_harness.h"
+
+namespace {
+
+const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new InputTestEnvironment);
+
+TEST(SdlScancode, KeysAsTable) {
+  const struct {
+    SDL_Scancode code;
+    PlonKey key;
+  } cases[] = {
+      {SDL_SCANCODE_A, KeyboardKey('a')}, {SDL_SCANCODE_Z, KeyboardKey('z')}, {SDL_SCANCODE_1, KeyboardKey('1')},
+      {SDL_SCANCODE_0, KeyboardKey('0')}, {SDL_SCANCODE_RETURN, kKeyEnter}, {SDL_SCANCODE_GRAVE, KeyboardKey('`')},
+      {SDL_SCANCODE_NONUSHASH, KeyboardKey('\\')}, {SDL_SCANCODE_F12, kKeyF12}, {SDL_SCANCODE_KP_0, kKeyPad0},
+      {SDL_SCANCODE_KP_9, kKeyPad9}, {SDL_SCANCODE_KP_EQUALS, kKeyPadEquals}, {SDL_SCANCODE_LGUI, kKeyLeftGui},
+      {SDL_SCANCODE_RALT, kKeyRightAlt}, {SDL_SCANCODE_UP, kKeyUp}, {SDL_SCANCODE_PRINTSCREEN, kKeyPrintScreen},
+      // Keys without an index.
+      {SDL_SCANCODE_UNKNOWN, kAnyKey}, {SDL_SCANCODE_NONUSBACKSLASH, kAnyKey}, {SDL_SCANCODE_F13, kAnyKey},
+      {SDL_SCANCODE_APPLICATION, kAnyKey},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TranslateSdlScancode(c.code), c.key) << SDL_GetScancodeName(c.code);
+  EXPECT_EQ(TranslateSdlScancode(-1), kAnyKey);
+  EXPECT_EQ(TranslateSdlScancode(SDL_NUM_SCANCODES), kAnyKey);
+}
+
+// Every keyboard key that has a name is on some SDL scan code, the gui keys and "Key pad ="
+// included.
+TEST(SdlScancode, EveryNamedKeyIsReachable) {
+  std::set<int> reached;
+  for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+    PlonKey key = TranslateSdlScancode(code);
+    if (key != kAnyKey) reached.insert(key.index);
+  }
+  std::set<int> named;
+  for (int index = 0; index < kKeyMouseUp.index; ++index)
+    if (!GetKeyName(KeyboardKey(index)).empty()) named.insert(index);
+  EXPECT_EQ(reached, named);
+}
+
+TEST(SdlScancode, MouseButtons) {
+  EXPECT_EQ(TranslateSdlMouseButton(SDL_BUTTON_LEFT), kKeyLeftMouseButton);
+  EXPECT_EQ(TranslateSdlMouseButton(SDL_BUTTON_RIGHT), kKeyRightMouseButton);
+  EXPECT_EQ(TranslateSdlMouseButton(SDL_BUTTON_MIDDLE), kKeyMiddleMouseButton);
+  EXPECT_EQ(TranslateSdlMouseButton(SDL_BUTTON_X1), kKeyMouseButton4);
+  EXPECT_EQ(TranslateSdlMouseButton(SDL_BUTTON_X2), KeyboardKey(310));
+  EXPECT_EQ(TranslateSdlMouseButton(8), KeyboardKey(313));
+  EXPECT_EQ(TranslateSdlMouseButton(9), kAnyKey);
+  EXPECT_EQ(TranslateSdlMouseButton(0), kAnyKey);
+}
+
+SDL_Event KeyEventOf(OsWindowData* data, Uint32 type, SDL_Scancode code, int repeat = 0) {
+  SDL_Event e = {};
+  e.type = type;
+  e.key.windowID = data->handle;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = Uint8(repeat);
+  e.key.keysym.scancode = code;
+  return e;
+}
+
+TEST_F(OsInputTest, PumpedEventsBecomeTimedReadings) {
+  Open();
+  Os::PumpMessages();
+  Os::GetInputEvents(data_);  // whatever came with the window
+  int before = System::GetTime();
+  SDL_Event down = KeyEventOf(data_, SDL_KEYDOWN, SDL_SCANCODE_A);
+  SDL_Event repeat = KeyEventOf(data_, SDL_KEYDOWN, SDL_SCANCODE_A, 1);
+  SDL_Event unknown = KeyEventOf(data_, SDL_KEYDOWN, SDL_SCANCODE_F13);
+  SDL_Event up = KeyEventOf(data_, SDL_KEYUP, SDL_SCANCODE_A);
+  SDL_Event motion = {};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = data_->handle;
+  motion.motion.x = 20, motion.motion.y = 30, motion.motion.xrel = 4, motion.motion.yrel = -2;
+  SDL_Event click = {};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.windowID = data_->handle;
+  click.button.button = SDL_BUTTON_RIGHT;
+  click.button.x = 21, click.button.y = 31;
+  SDL_Event wheel = {};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = data_->handle;
+  wheel.wheel.y = -2;
+  for (SDL_Event* e : {&down, &repeat, &unknown, &up, &motion, &click, &wheel}) SDL_PushEvent(e);
+  Os::PumpMessages();
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));  // a polling pass or more
+  std::vector<OsKeyEvent> readings = Os::GetInputEvents(data_);
+  int after = System::GetTime();
+
+  std::vector<std::string> seen;
+  for (const OsKeyEvent& r : readings) {
+    EXPECT_GE(r.time, before - 1);
+    EXPECT_LE(r.time, after);
+    if (r.key == kNoKey)
+      seen.push_back(Format("motion %d,%d", r.dx, r.dy));
+    else
+      seen.push_back(GetKeyName(r.key) + Format(" %g", r.press_amount));
+  }
+  // The key repeat and the key without an index are dropped; two wheel notches, then the zero
+  // reading of the next polling pass; the snapshot last.
+  EXPECT_EQ(seen, (std::vector<std::string>{"A 1", "A 0", "motion 4,-2", "Right mouse button 1",
+                                            "Mouse wheel down 1", "Mouse wheel down 1", "Mouse wheel down 0",
+                                            "motion 0,0"}));
+  for (size_t i = 1; i < readings.size(); ++i) EXPECT_LE(readings[i - 1].time, readings[i].time);
+  // Mouse readings carry the cursor in screen coordinates.
+  EXPECT_EQ(readings[3].cursor_x, data_->x + 21);
+  EXPECT_EQ(readings[3].cursor_y, data_->y + 31);
+}
+
+TEST_F(OsInputTest, ReadingsCountOnlyInFocus) {
+  Open();
+  Os::PumpMessages();
+  data_->is_in_focus = false;  // as after the desktop took the focus
+  SDL_Event down = KeyEventOf(data_, SDL_KEYDOWN, SDL_SCANCODE_B);
+  SDL_PushEvent(&down);
+  Os::PumpMessages();
+  std::vector<OsKeyEvent> readings = Os::GetInputEvents(data_);
+  for (const OsKeyEvent& r : readings) EXPECT_EQ(r.key, kNoKey);
+}
+
+// Virtual joysticks of SDL stand in for controllers: six axes, 32 buttons, four hats.
+class JoystickTest : public OsInputTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  }
+  SDL_Joystick* Attach() {
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 32, 4);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* j = SDL_JoystickOpen(index);
+    EXPECT_NE(j, nullptr) << SDL_GetError();
+    attached_.push_back(j);
+    return j;
+  }
+  void TearDown() override {
+    OsInputTest::TearDown();
+    // Detaching renumbers the devices after it: last first.
+    for (int i = int(attached_.size()) - 1; i >= 0; --i) {
+      SDL_JoystickClose(attached_[i]);
+      SDL_JoystickDetachVirtual(i);
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  }
+  // The amounts of one joystick's 60 keys in the newest complete polling pass.
+  std::vector<float> LatestPass(int joystick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    std::vector<OsKeyEvent> readings = Os::GetInputEvents(data_);
+    std::vector<float> amounts(kNumJoystickKeys, -1);
+    int time = -1;
+    for (const OsKeyEvent& r : readings) {
+      if (r.key.device != joystick) continue;
+      time = std::max(time, r.time);
+    }
+    for (const OsKeyEvent& r : readings)
+      if (r.key.device == joystick && r.time == time) amounts[r.key.index] = r.press_amount;
+    return amounts;
+  }
+  std::vector<SDL_Joystick*> attached_;
+};
+
+TEST_F(JoystickTest, AxesHatsAndButtonsBecomeTheSixtyKeys) {
+  SDL_Joystick* pad = Attach();
+  Open();
+  ASSERT_EQ(Os::GetNumJoysticks(data_), 1);
+  SDL_JoystickSetVirtualAxis(pad, 0, -32768);  // stick fully left
+  SDL_JoystickSetVirtualAxis(pad, 1, 8192);    // a quarter down
+  SDL_JoystickSetVirtualAxis(pad, 3, 32767);   // the fourth axis is Rz
+  SDL_JoystickSetVirtualAxis(pad, 4, 16384);   // then Rx
+  SDL_JoystickSetVirtualAxis(pad, 5, 0);       // and Ry (a controller's triggers rest at -1)
+  SDL_JoystickSetVirtualHat(pad, 1, SDL_HAT_RIGHTUP);
+  SDL_JoystickSetVirtualButton(pad, 0, SDL_PRESSED);
+  SDL_JoystickSetVirtualButton(pad, 31, SDL_PRESSED);
+  std::vector<float> a = LatestPass(0);
+  EXPECT_FLOAT_EQ(a[kJoystickRight], -1.0f);
+  EXPECT_FLOAT_EQ(a[kJoystickLeft], 1.0f);
+  EXPECT_NEAR(a[kJoystickUp], -0.25f, 1e-4);
+  EXPECT_NEAR(a[kJoystickDown], 0.25f, 1e-4);
+  EXPECT_FLOAT_EQ(a[6], 1.0f);
+  EXPECT_FLOAT_EQ(a[7], -1.0f);
+  EXPECT_NEAR(a[8], 0.5f, 1e-4);
+  EXPECT_NEAR(a[9], -0.5f, 1e-4);
+  for (int i : {4, 5, 10, 11}) EXPECT_FLOAT_EQ(a[i], 0.0f) << i;
+  for (int i = 12; i < 28; ++i) EXPECT_FLOAT_EQ(a[i], (i == 16 || i == 17) ? 1.0f : 0.0f) << i;
+  for (int i = 28; i < 60; ++i) EXPECT_FLOAT_EQ(a[i], (i == 28 || i == 59) ? 1.0f : 0.0f) << i;
+}
+
+TEST_F(JoystickTest, TwoControllersAndTheAnyJoystickKey) {
+  SDL_Joystick* first = Attach();
+  SDL_Joystick* second = Attach();
+  Open();
+  EXPECT_EQ(input_->GetNumJoysticks(), 0);
+  ASSERT_TRUE(FramesUntil([&] { return input_->GetNumJoysticks() == 2; }));
+  SDL_JoystickSetVirtualButton(first, 0, SDL_PRESSED);
+  SDL_JoystickSetVirtualButton(second, 0, SDL_PRESSED);
+  SDL_JoystickSetVirtualAxis(second, 0, 8192);  // a quarter: 0.0625 past the dead zone
+  PlonKey button1 = AnyJoystickKey(kJoystickFirstButton);
+  ASSERT_TRUE(FramesUntil([&] { return input_->GetKeyPressAmountNow(button1) == 2.0f; }));
+  EXPECT_TRUE(log_.Has("press Joystick #1 button #1,Joystick button #1"));
+  EXPECT_TRUE(log_.Has("press Joystick #2 button #1,Joystick button #1"));
+  EXPECT_NEAR(input_->GetKeyPressAmountNow(JoystickKey(1, kJoystickRight)), 0.0625f, 1e-4);
+  SDL_JoystickSetVirtualButton(first, 0, SDL_RELEASED);
+  ASSERT_TRUE(FramesUntil([&] { return input_->GetKeyPressAmountNow(button1) == 1.0f; }));
+  EXPECT_TRUE(input_->IsKeyDownNow(button1));
+}
+
+TEST_F(JoystickTest, RefreshKeepsDevicesUnlessTheirNumberChanges) {
+  Attach();
+  Open();
+  ASSERT_EQ(data_->joysticks.size(), 1u);
+  OsJoystick* kept = data_->joysticks[0];
+  Os::RefreshJoysticks(data_);
+  ASSERT_EQ(data_->joysticks.size(), 1u);
+  EXPECT_EQ(data_->joysticks[0], kept);
+  Attach();
+  Os::RefreshJoysticks(data_);
+  EXPECT_EQ(Os::GetNumJoysticks(data_), 2);
+  EXPECT_NE(data_->joysticks[0], kept);
+}
+
+}  // namespace
