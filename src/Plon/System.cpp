@@ -7,6 +7,7 @@
 #include "Plon/Key.h"
 #include "Plon/Os.h"
 #include "Plon/PlonWindow.h"
+#include "Plon/Sound.h"
 
 System* System::instance_ = nullptr;
 
@@ -25,12 +26,13 @@ std::string SystemLogFormatter(const char* base_name, int line, const std::strin
                 System::GetTime() / 1000.0f, base_name, line, message.c_str());
 }
 
-System::System() : window_(new PlonWindow), start_time_micro_(Os::GetTimeMicro()) {
-  // The sound system is created here once it exists.
-}
+System::System()
+    : window_(new PlonWindow),
+      sound_system_(new SoundManager),
+      start_time_micro_(Os::GetTimeMicro()) {}
 
 System::~System() {
-  // The sound system is deleted here, before the window, once it exists.
+  sound_system_.reset();
   window_.reset();
   // The font library handle, the text renderer's font and the default frame style are released
   // here once they exist.
@@ -59,7 +61,7 @@ int System::Think() {
   System* s = instance_;
   int dt = s->pacer_.StartFrame(s->window_->IsVSyncRequested());
   Os::PumpMessages();
-  // The sound system's update runs here once it exists.
+  s->sound_system_->Think();
   s->pacer_.EndFrame(s->window_->Think(dt));
   return dt;
 }

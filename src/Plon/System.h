@@ -1,5 +1,5 @@
-// Plon/System: the game library's process-wide root object. It owns the window object, keeps the
-// program clock and runs one frame per System::Think: pacing, the message pump, the sound
+// Plon/System: the game library's process-wide root object. It owns the window object and the
+// sound manager, keeps the program clock and runs one frame per System::Think: pacing, the message pump, the sound
 // system's update and the window's frame.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "Plon/FramePacer.h"
 
 class PlonWindow;
+class SoundManager;
 
 class System {
  public:
@@ -35,6 +36,7 @@ class System {
       __attribute__((format(printf, 2, 3)));
 
   PlonWindow* window() { return window_.get(); }
+  SoundManager* sound_system() { return sound_system_.get(); }
 
   ~System();
 
@@ -44,6 +46,7 @@ class System {
   static System* instance_;
 
   std::unique_ptr<PlonWindow> window_;
+  std::unique_ptr<SoundManager> sound_system_;
   OsPacingClock clock_;
   FramePacer pacer_{&clock_};
   int64_t start_time_micro_;

@@ -20,13 +20,8 @@
 #include "vesk/perfbar.h"
 #include "vesk/screenshot.h"
 #include "vesk/script.h"
-#include "vesk/util.h"
-
-#if __has_include("vesk/sound_api.h")
 #include "vesk/sound_api.h"
-#else
-static void StopAllSounds() {}  // stand-in until the sound functions land
-#endif
+#include "vesk/util.h"
 
 int gScreenWidth = 0;
 int gScreenHeight = 0;

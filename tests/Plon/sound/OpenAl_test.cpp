@@ -3,7 +3,6 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -13,27 +12,17 @@
 
 #include "Plon/Sound.h"
 #include "Plon/Stream.h"
-#include "log_capture.h"
-#include "support/process.h"
+#include "support/log_capture.h"
 #include "support/sound_files.h"
+#include "support/wave_output.h"
 
 namespace {
 
 std::string gWaveFile;
 
-// Points OpenAL Soft at its wave-file driver before anything opens it; OpenAL Soft reads its
-// configuration once per process.
 class WaveOutput : public ::testing::Environment {
  public:
-  void SetUp() override {
-    std::string dir = MakeTempDir();
-    gWaveFile = dir + "/mixed.wav";
-    WriteFile(dir + "/alsoft.conf",
-              "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\n[wave]\nfile=" +
-                  gWaveFile + "\n");
-    setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-  }
+  void SetUp() override { gWaveFile = UseWaveOutput(); }
 };
 const auto* const gWaveOutput = ::testing::AddGlobalTestEnvironment(new WaveOutput);
 

@@ -10,7 +10,7 @@
 
 #include "Plon/Stream.h"
 #include "support/fake_sound_driver.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace {
 

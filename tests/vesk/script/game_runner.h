@@ -43,10 +43,12 @@ inline std::vector<std::string> LogMessages(const std::string& log) {
   return messages;
 }
 
-// `files` maps paths relative to the game directory to their content.
+// `files` maps paths relative to the game directory to their content; `env` entries
+// ("NAME=value") override the environment, whose sound output is OpenAL Soft's null driver.
 inline GameRun RunGame(const std::string& wrap_lua,
                        const std::map<std::string, std::string>& files = {},
-                       const std::vector<std::string>& args = {}, int timeout_ms = 60000) {
+                       const std::vector<std::string>& args = {}, int timeout_ms = 60000,
+                       const std::vector<std::string>& env = {}) {
   GameRun run;
   run.dir = MakeTempDir();
   WriteFile(run.dir + "/data/wrap.lua", std::string(kGamePrelude) + wrap_lua);
@@ -56,7 +58,9 @@ inline GameRun RunGame(const std::string& wrap_lua,
   std::vector<std::string> argv = {TolvaneExe()};
   argv.insert(argv.end(), args.begin(), args.end());
   // Crash dumps stay in the game directory.
-  run.process = RunProcess(argv, run.dir, {"ALSOFT_DRIVERS=null", "TMPDIR=" + run.dir}, timeout_ms);
+  std::vector<std::string> environment = {"ALSOFT_DRIVERS=null", "TMPDIR=" + run.dir};
+  environment.insert(environment.end(), env.begin(), env.end());
+  run.process = RunProcess(argv, run.dir, environment, timeout_ms);
   run.messages = LogMessages(run.process.err);
   return run;
 }

@@ -1,4 +1,4 @@
-// Sound tests: the log lines written while a test runs, with their source file and line.
+// Test support: the log lines written while a test runs, with their source file and line.
 #pragma once
 
 #include <string>

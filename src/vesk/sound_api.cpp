@@ -1,0 +1,90 @@
+// vesk/sound_api: the sound cache, the played list, and the plays behind the script functions.
+#include "vesk/sound_api.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Plon/Stream.h"
+#include "vesk/script.h"
+#include "vesk/util.h"
+
+const char* const kSoundEffectExtensions[4] = {".caf", ".ogg", ".wav", ".flac"};
+
+namespace {
+
+using SoundKey = std::pair<std::string, float>;  // name, quantised volume
+using SoundCache = std::map<SoundKey, std::unique_ptr<SoundSample>>;
+
+// Owned by the host for the whole run; emptied only by StopAllSounds. A script reload keeps
+// them.
+SoundCache gSoundCache;
+std::vector<SoundSource> gPlayedSounds;
+
+bool SoundSystemOpen() {
+  SoundManager* manager = SoundManager::Get();
+  return manager && manager->system();
+}
+
+// Forgets the fire-and-forget plays that have ended.
+void TidyPlayedSounds() {
+  auto ended = std::remove_if(gPlayedSounds.begin(), gPlayedSounds.end(), [](SoundSource& s) {
+    if (!s.IsStopped()) return false;
+    s.Stop();
+    return true;
+  });
+  gPlayedSounds.erase(ended, gPlayedSounds.end());
+}
+
+}  // namespace
+
+float QuantiseSoundVolume(float volume) {
+  // NaN would break the cache's ordering.
+  if (std::isnan(volume)) return 0.0f;
+  return std::ceil(16.0f * volume) / 16.0f;
+}
+
+std::unique_ptr<SoundSample> LoadSoundEffect(const std::string& name, float volume) {
+  for (const char* extension : kSoundEffectExtensions) {
+    InputStream stream("data/" + name + extension);
+    if (std::unique_ptr<SoundSample> sample = SoundSample::Load(stream, false, volume))
+      return sample;
+  }
+  LOG("Cannot find sound effect %s\n", name.c_str());
+  if (SoundSystemOpen()) CHECK(0);
+  return nullptr;
+}
+
+SoundSource PlaySoundCore(const std::string& sname, float volume, bool loop) {
+  using std::make_pair;
+  const float vol = QuantiseSoundVolume(volume);
+  TidyPlayedSounds();
+  SoundCache& sounds = gSoundCache;
+  std::unique_ptr<SoundSample>& sample = sounds[make_pair(sname, vol)];
+  if (!sample) sample = LoadSoundEffect(sname, vol);
+  if (!sample) {
+    if (!SoundSystemOpen()) return SoundSource();
+    SaveScriptState();
+    CHECK(sounds[make_pair(sname, vol)]);
+  }
+  return sample->Play(loop, false);
+}
+
+void PlaySound_Core(const std::string& name, float volume) {
+  gPlayedSounds.push_back(PlaySoundCore(name, volume, false));
+}
+
+std::unique_ptr<SoundSource> ControlSound_Core(const std::string& name, float volume, bool loop) {
+  return std::make_unique<SoundSource>(PlaySoundCore(name, volume, loop));
+}
+
+void StopAllSounds() {
+  for (SoundSource& source : gPlayedSounds) source.Stop();
+  gPlayedSounds.clear();
+  gSoundCache.clear();
+}
+
+int PlayedSoundCount() { return int(gPlayedSounds.size()); }
+int CachedSoundCount() { return int(gSoundCache.size()); }
