@@ -16,7 +16,11 @@
 
 class X11Probe {
  public:
-  X11Probe() : display_(XOpenDisplay(nullptr)) {}
+  X11Probe() : display_(XOpenDisplay(nullptr)) {
+    // Windows of other programs come and go while the probe looks at them: a window that is
+    // gone is no error of the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
   ~X11Probe() {
     if (display_) XCloseDisplay(display_);
   }
@@ -62,6 +66,35 @@ class X11Probe {
     XWindowAttributes attributes;
     XGetWindowAttributes(display_, window, &attributes);
     return {attributes.x, attributes.y, attributes.width, attributes.height};
+  }
+
+  // From now on, notes the requests of clients to minimise their windows, as a window manager
+  // would receive them (without becoming one: other clients are left alone).
+  void WatchMinimiseRequests() {
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+  }
+  // Whether `window` asked to be minimised since the last call.
+  bool SawMinimiseRequest(Window window) {
+    Atom change_state = XInternAtom(display_, "WM_CHANGE_STATE", False);
+    bool seen = false;
+    while (XPending(display_)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == ClientMessage && event.xclient.window == window &&
+          event.xclient.message_type == change_state && event.xclient.data.l[0] == IconicState)
+        seen = true;
+    }
+    return seen;
+  }
+
+  // The mouse pointer's position on the screen.
+  void GetPointer(int* x, int* y) {
+    Window root, child;
+    int window_x, window_y;
+    unsigned mask;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, x, y, &window_x,
+                  &window_y, &mask);
   }
 
   // What the close button of a window manager sends.
