@@ -41,19 +41,22 @@ inline std::vector<std::string> LogMessages(const std::string& log) {
   return messages;
 }
 
-// `files` maps paths relative to the game directory to their content.
+// `files` maps paths relative to the game directory to their content. A game that presses keys
+// itself (xdotool) gets a display of its own, so that no other test's window takes the focus.
 inline GameRun RunGame(const std::string& wrap_lua,
                        const std::map<std::string, std::string>& files = {},
-                       const std::vector<std::string>& args = {}, int timeout_ms = 60000) {
+                       const std::vector<std::string>& args = {}, bool own_display = false) {
   GameRun run;
   run.dir = MakeTempDir();
   WriteFile(run.dir + "/data/wrap.lua", std::string(kGamePrelude) + wrap_lua);
   for (const auto& [path, content] : files) WriteFile(run.dir + "/" + path, content);
   const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
   if (FileExists(font)) WriteFile(run.dir + "/Chunkfive.otf", ReadFile(font));
-  std::vector<std::string> argv = {TolvaneExe()};
+  std::vector<std::string> argv;
+  if (own_display) argv = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
+  argv.push_back(TolvaneExe());
   argv.insert(argv.end(), args.begin(), args.end());
-  run.process = RunProcess(argv, run.dir, {"ALSOFT_DRIVERS=null"}, timeout_ms);
+  run.process = RunProcess(argv, run.dir, {"ALSOFT_DRIVERS=null"}, 120000);
   run.messages = LogMessages(run.process.err);
   return run;
 }
