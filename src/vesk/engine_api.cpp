@@ -15,6 +15,7 @@
 #include "vesk/screenshot.h"
 #include "vesk/script_keys.h"
 #include "vesk/scripted_objects.h"
+#include "vesk/texture_api.h"
 
 bool gExitRequested = false;
 
@@ -68,4 +69,5 @@ void RegisterEngineApi(lua_State* L) {
   bind::Function<&ScreenshotTo>(L, "ScreenshotTo");
   RegisterStackApi(L);
   RegisterScriptedObjects(L);
+  RegisterTextureApi(L);
 }
