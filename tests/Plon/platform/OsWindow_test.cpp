@@ -202,6 +202,18 @@ TEST_F(OsWindowTest, CloseRequestReachesTheWindowsOwner) {
   EXPECT_EQ(x11_.Find(title_), 0u);
 }
 
+TEST_F(OsWindowTest, SetMousePositionMovesThePointerOnTheScreen) {
+  Open(100, 100, 200, 100);
+  for (auto target : {std::make_pair(150, 130), std::make_pair(5, 900)}) {
+    Os::SetMousePosition(target.first, target.second);
+    int x = -1, y = -1;
+    EXPECT_TRUE(PumpUntil([&] {
+      x11_.GetPointer(&x, &y);
+      return x == target.first && y == target.second;
+    })) << x << "," << y;
+  }
+}
+
 TEST_F(OsWindowTest, WideCharacterTitleTest) {
   Open(0, 0, 200, 100);
   ::testing::internal::CaptureStderr();

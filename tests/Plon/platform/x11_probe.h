@@ -64,6 +64,15 @@ class X11Probe {
     return {attributes.x, attributes.y, attributes.width, attributes.height};
   }
 
+  // The mouse pointer's position on the screen.
+  void GetPointer(int* x, int* y) {
+    Window root, child;
+    int window_x, window_y;
+    unsigned mask;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, x, y, &window_x,
+                  &window_y, &mask);
+  }
+
   // What the close button of a window manager sends.
   void RequestClose(Window window) {
     XEvent event = {};
