@@ -20,8 +20,8 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
         data->height = event.data2;
       }
       break;
-    // SDL itself leaves the full-screen display mode on minimising and enters it again on
-    // restoring.
+    // SDL itself minimises a full-screen window that loses focus, leaves the full-screen display
+    // mode on minimising and enters it again on restoring.
     case SDL_WINDOWEVENT_MINIMIZED:
       data->is_minimized = true;
       break;
@@ -33,8 +33,6 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       data->focus_changed = true;
       data->is_in_focus = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-      // A full-screen window that loses focus gets out of the way of the desktop.
-      if (!data->is_in_focus && data->is_full_screen) SDL_MinimizeWindow(data->native->window);
       break;
     case SDL_WINDOWEVENT_CLOSE:
       // The window object destroys itself in answer; `data` is gone afterwards.

@@ -236,6 +236,28 @@ TEST_F(OsWindowTest, FullScreenTakesTheWholeDisplayAtExactlyItsMode) {
   EXPECT_EQ(geometry.height, 1024);
 }
 
+TEST_F(OsWindowTest, LosingFocusMinimisesOnlyAFullScreenWindow) {
+  for (bool full_screen : {false, true}) {
+    Open(0, 0, 1280, 1024, full_screen);
+    ASSERT_TRUE(PumpUntil([&] { return data_->focus_changed; }));
+    X11Probe watcher;
+    watcher.WatchMinimiseRequests();
+    Window other = x11_.CreateOtherWindow();
+    x11_.Focus(other);
+    ASSERT_TRUE(PumpUntil([&] { return !data_->is_in_focus; }));
+    if (full_screen) {
+      EXPECT_TRUE(PumpUntil([&] { return watcher.SawMinimiseRequest(window_); }));
+    } else {
+      Os::Sleep(100);
+      Os::PumpMessages();
+      EXPECT_FALSE(watcher.SawMinimiseRequest(window_));
+    }
+    x11_.DestroyOtherWindow(other);
+    Os::DestroyWindow(data_);
+    data_ = nullptr;
+  }
+}
+
 TEST_F(OsWindowTest, FullScreenWithoutAMatchingDisplayModeFails) {
   // The virtual display has a single mode, 1280 x 1024.
   EXPECT_EQ(Os::CreateWindow("no such mode", 0, 0, 1024, 768, true, 0, nullptr, false), nullptr);

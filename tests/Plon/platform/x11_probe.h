@@ -64,6 +64,26 @@ class X11Probe {
     return {attributes.x, attributes.y, attributes.width, attributes.height};
   }
 
+  // From now on, notes the requests of clients to minimise their windows, as a window manager
+  // would receive them (without becoming one: other clients are left alone).
+  void WatchMinimiseRequests() {
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+  }
+  // Whether `window` asked to be minimised since the last call.
+  bool SawMinimiseRequest(Window window) {
+    Atom change_state = XInternAtom(display_, "WM_CHANGE_STATE", False);
+    bool seen = false;
+    while (XPending(display_)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == ClientMessage && event.xclient.window == window &&
+          event.xclient.message_type == change_state && event.xclient.data.l[0] == IconicState)
+        seen = true;
+    }
+    return seen;
+  }
+
   // The mouse pointer's position on the screen.
   void GetPointer(int* x, int* y) {
     Window root, child;
