@@ -33,7 +33,7 @@ bool SetX11Icons(OsNativeWindow* native) {
     XChangeProperty(display, window, icon_atom, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
   }
-  XFlush(display);
+  XSync(display, False);  // the icons are in place when this returns
   return true;
 }
 #else

@@ -8,6 +8,7 @@
 
 #include "Plon/Base.h"
 #include "Plon/Os.h"
+#include "support/private_display.h"
 #include "x11_probe.h"
 
 namespace {
@@ -33,6 +34,26 @@ class OsWindowTest : public ::testing::Test {
   std::string title_;
   Window window_ = 0;
 };
+
+// Tests of keyboard focus run on a display of their own (see below).
+using OsFocusTest = OsWindowTest;
+
+// Starts a display of this process's own when it runs a focus test, before any window opens.
+class PrivateDisplayForFocusTests : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const ::testing::UnitTest* tests = ::testing::UnitTest::GetInstance();
+    for (int i = 0; i < tests->total_test_suite_count(); ++i) {
+      const ::testing::TestSuite* suite = tests->GetTestSuite(i);
+      if (std::string(suite->name()) == "OsFocusTest" && suite->test_to_run_count() > 0) {
+        ASSERT_TRUE(UsePrivateDisplay());
+        return;
+      }
+    }
+  }
+};
+::testing::Environment* const kPrivateDisplay =
+    ::testing::AddGlobalTestEnvironment(new PrivateDisplayForFocusTests);
 
 TEST_F(OsWindowTest, HasTheRequestedClientSizeAndACompatibilityContext) {
   Open(100, 60, 320, 240);
@@ -126,7 +147,7 @@ TEST_F(OsWindowTest, MovesAreFollowed) {
   })) << x << "," << y;
 }
 
-TEST_F(OsWindowTest, FocusChangeIsReportedOnce) {
+TEST_F(OsFocusTest, FocusChangeIsReportedOnce) {
   Open(0, 0, 200, 100);
   ASSERT_TRUE(PumpUntil([&] { return data_->focus_changed; }));
   bool in_focus, changed;
@@ -221,9 +242,12 @@ TEST_F(OsWindowTest, WideCharacterTitleTest) {
   std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("k0r SetTitle"), std::string::npos) << log;
   EXPECT_NE(log.find("75 216 1071 46"), std::string::npos) << log;
-  EXPECT_EQ(x11_.GetTitle(window_), "K\u00d8\u042f.");
+  // The window system takes the title at its own pace.
+  EXPECT_TRUE(PumpUntil([&] { return x11_.GetTitle(window_) == "K\u00d8\u042f."; }))
+      << x11_.GetTitle(window_);
   Os::SetTitle(data_, "Tol Vane");
-  EXPECT_EQ(x11_.GetTitle(window_), "Tol Vane");
+  EXPECT_TRUE(PumpUntil([&] { return x11_.GetTitle(window_) == "Tol Vane"; }))
+      << x11_.GetTitle(window_);
 }
 
 TEST_F(OsWindowTest, FullScreenTakesTheWholeDisplayAtExactlyItsMode) {
@@ -236,7 +260,7 @@ TEST_F(OsWindowTest, FullScreenTakesTheWholeDisplayAtExactlyItsMode) {
   EXPECT_EQ(geometry.height, 1024);
 }
 
-TEST_F(OsWindowTest, LosingFocusMinimisesOnlyAFullScreenWindow) {
+TEST_F(OsFocusTest, LosingFocusMinimisesOnlyAFullScreenWindow) {
   for (bool full_screen : {false, true}) {
     Open(0, 0, 1280, 1024, full_screen);
     ASSERT_TRUE(PumpUntil([&] { return data_->focus_changed; }));

@@ -16,7 +16,11 @@
 
 class X11Probe {
  public:
-  X11Probe() : display_(XOpenDisplay(nullptr)) {}
+  X11Probe() : display_(XOpenDisplay(nullptr)) {
+    // Windows of other programs come and go while the probe looks at them: a window that is
+    // gone is no error of the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
   ~X11Probe() {
     if (display_) XCloseDisplay(display_);
   }

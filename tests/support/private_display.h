@@ -1,0 +1,8 @@
+// Test support: a virtual X server for one test process alone. Tests that depend on keyboard
+// focus run on it, so that windows of tests running at the same time cannot take the focus away
+// (and theirs cannot take focus from the others).
+#pragma once
+
+// Starts Xvfb (1280 x 1024, 24 bits) and points DISPLAY at it. Call it before anything opens the
+// display. Returns false when no server could be started. The server ends with the process.
+bool UsePrivateDisplay();
