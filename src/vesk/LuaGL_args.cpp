@@ -35,12 +35,33 @@ void CheckArgs(lua_State* L, const char* kinds, const char* fn) {
   }
 }
 
+namespace {
+// Scripts pass the same few interned strings again and again ("BLEND", "SRC_ALPHA"). This cache
+// is keyed by the string's address and checked by content, so a new string that took a
+// collected one's address is never misread.
+struct CachedName {
+  const char* text = nullptr;
+  size_t length = 0;
+  const char* name = nullptr;
+  uint32_t value = 0;
+};
+CachedName gNameCache[256];
+}  // namespace
+
 GLenum ParseEnumArg(lua_State* L, int index) {
   // A number's text ("16384") is never a constant's name.
   if (lua_type(L, index) != LUA_TSTRING) return kGlEnumError;
   size_t length = 0;
   const char* text = lua_tolstring(L, index, &length);
-  return GlEnums().Parse(std::string_view(text, length));
+  CachedName& slot = gNameCache[(reinterpret_cast<uintptr_t>(text) >> 4) & 255];
+  if (slot.text == text && slot.length == length && std::memcmp(text, slot.name, length) == 0)
+    return slot.value;
+  std::string_view view(text, length);
+  if (const auto* found = GlEnums().Find(view)) {
+    slot = CachedName{text, length, found->first.data(), found->second};
+    return found->second;
+  }
+  return GlEnums().Parse(view);
 }
 
 GLenum ToEnum(lua_State* L, int index, const char* fn) {

@@ -151,8 +151,11 @@ void Limit(GLenum array, GLenum pointer_name, const HeldBuffer<T>& held, size_t*
 // one is not ours (or OpenGL does not answer, as between Begin and End).
 size_t ArrayCapacity() {
   const VertexArrays& a = Arrays();
-  // Arrays the binding never sets must stay off.
+  // Arrays the binding never sets must stay off (where OpenGL has them: asking an older one
+  // would leave an error for the script's GetError).
+  const bool secondary_arrays = GLEW_VERSION_1_4;
   for (GLenum unset : {GL_SECONDARY_COLOR_ARRAY, GL_FOG_COORD_ARRAY}) {
+    if (!secondary_arrays) break;
     GLboolean enabled = GL_TRUE;
     glGetBooleanv(unset, &enabled);
     if (enabled) return 0;

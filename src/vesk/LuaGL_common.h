@@ -33,6 +33,11 @@ class GlEnumMaps {
 
   // One name or several joined by commas, OR-ed; kGlEnumError when nothing usable was named.
   uint32_t Parse(std::string_view text) const;
+  // The table's entry of one whole name (its text in the table and its value), or null.
+  const std::pair<const std::string_view, uint32_t>* Find(std::string_view name) const {
+    auto found = by_name_.find(name);
+    return found != by_name_.end() ? &*found : nullptr;
+  }
   // The first name of the value in table order, or "ENUM_ERROR".
   const char* Name(uint32_t value) const;
   size_t NameCount() const { return by_name_.size(); }

@@ -138,34 +138,36 @@ int GlGetClipPlane(lua_State* L) {
 
 // ---- Lights, materials and textures --------------------------------------------------------
 
-int GlGetLight(lua_State* L) {
-  CheckArgs(L, "ee", "GetLight");
-  GLenum light = ToEnum(L, 1, "GetLight");
-  GLenum pname = ToEnum(L, 2, "GetLight");
-  GLfloat values[kQueryRoom] = {};
-  glGetLightfv(light, pname, values);
-  int n = 1;
+int LightValueCount(GLenum pname) {
   if (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR || pname == GL_POSITION)
-    n = 4;
-  else if (pname == GL_SPOT_DIRECTION)
-    n = 3;
-  PushArray(L, values, n);
+    return 4;
+  return pname == GL_SPOT_DIRECTION ? 3 : 1;
+}
+
+int MaterialValueCount(GLenum pname) {
+  if (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR || pname == GL_EMISSION)
+    return 4;
+  return pname == GL_COLOR_INDEXES ? 3 : 1;
+}
+
+// GetLight and GetMaterial: (light or face, pname) to a table of as many values as the pname has.
+int PushVectorQuery(lua_State* L, const char* fn, int (*count)(GLenum),
+                    void(GLAPIENTRY* get)(GLenum, GLenum, GLfloat*)) {
+  CheckArgs(L, "ee", fn);
+  GLenum which = ToEnum(L, 1, fn);
+  GLenum pname = ToEnum(L, 2, fn);
+  GLfloat values[kQueryRoom] = {};
+  get(which, pname, values);
+  PushArray(L, values, count(pname));
   return 1;
 }
 
+int GlGetLight(lua_State* L) {
+  return PushVectorQuery(L, "GetLight", LightValueCount, glGetLightfv);
+}
+
 int GlGetMaterial(lua_State* L) {
-  CheckArgs(L, "ee", "GetMaterial");
-  GLenum face = ToEnum(L, 1, "GetMaterial");
-  GLenum pname = ToEnum(L, 2, "GetMaterial");
-  GLfloat values[kQueryRoom] = {};
-  glGetMaterialfv(face, pname, values);
-  int n = 1;
-  if (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR || pname == GL_EMISSION)
-    n = 4;
-  else if (pname == GL_COLOR_INDEXES)
-    n = 3;
-  PushArray(L, values, n);
-  return 1;
+  return PushVectorQuery(L, "GetMaterial", MaterialValueCount, glGetMaterialfv);
 }
 
 int GlGetTexEnv(lua_State* L) {

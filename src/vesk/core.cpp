@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "Plon/Font.h"
 #include "Plon/PlonWindow.h"
+#include "Plon/Stream.h"
 #include "Plon/Stream.h"
 #include "Plon/System.h"
 #include "vesk/args.h"
@@ -40,6 +42,7 @@ struct HostLoop {
   int argc = 0;
   char** argv = nullptr;
   int previous_time = 0;  // of the last UI_Loop call, in ms
+  std::unique_ptr<Font> font;
 };
 HostLoop loop;
 
@@ -55,6 +58,13 @@ void PrintHelp() {
     std::printf("%s: %s\n", option.first.c_str(), option.second.c_str());
   }
   std::fflush(stdout);
+}
+
+// The font from the working directory, else from data/.
+std::unique_ptr<Font> LoadHostFont(const char* font_file) {
+  std::unique_ptr<Font> font = Font::Load(InputStream(font_file));
+  if (!font) font = Font::Load(InputStream(std::string("data/") + font_file));
+  return font;
 }
 
 // Calls generic_wrap(target) with the frame loop's arguments pushed; a failure is a crash.
@@ -93,7 +103,11 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
   window()->SetVSync(true);
   SendHostIcons();
 
-  // Stand-in: the font, the frame styles and the window's frame tree arrive with the frames.
+  loop.font = LoadHostFont(font_file);
+  Font* font = loop.font.get();
+  CHECK(font);
+  // Stand-in: the frame styles and the window's frame tree arrive with the frames.
+
   gRootTableau = new TableauFrame;
   const ListId perfbar_id = gRootTableau->AddChild(new Perfbar, 0.5f, 0.5f, 0.5f, 0.5f, 0);
   gRootTableau->SetChildDepth(perfbar_id, 100000);
@@ -129,6 +143,7 @@ void HostShutDown() {
   StopScripting();
   StopAllSounds();
   System::ShutDown();
+  loop.font.reset();
   LOG("exiting");
 }
 

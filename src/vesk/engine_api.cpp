@@ -16,6 +16,7 @@
 #include "vesk/script_keys.h"
 #include "vesk/scripted_objects.h"
 #include "vesk/sound_api_bind.h"
+#include "vesk/texture_api.h"
 
 bool gExitRequested = false;
 
@@ -70,4 +71,5 @@ void RegisterEngineApi(lua_State* L) {
   RegisterStackApi(L);
   RegisterScriptedObjects(L);
   RegisterSoundApi(L);
+  RegisterTextureApi(L);
 }

@@ -64,7 +64,7 @@ return calls, errors
 
 TEST(GlFuzz, EveryFunctionWithRandomArguments) {
   GlWindow window;
-  ASSERT_TRUE(window.ok()) << SDL_GetError();
+  ASSERT_TRUE(window.ok());
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   OpenGlBinding(L);

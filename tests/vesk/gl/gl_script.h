@@ -1,29 +1,29 @@
-// Test support for the gl binding: a hidden window with a compatibility OpenGL context (GLEW
-// ready), and a script state holding the `gl` table and the GL object classes. Header only,
-// so every test folder that needs it can include it.
+// Test support for the gl binding: a window of the platform layer with its compatibility
+// OpenGL context, and a script state holding the `gl` table and the GL object classes. Header
+// only, so every test folder that needs it can include it.
 #pragma once
 
-#include <SDL.h>
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <string>
 
+#include "Plon/Os.h"
 #include "vesk/LuaGL_common.h"
 #include "vesk/LuaGL_ext.h"
 #include "vesk/core_glutil_bind.h"
 
-// A hidden 64 x 64 window whose context is current while the object lives.
+// A 64 x 64 window of the platform layer, its context current (and GLEW ready) while the
+// object lives.
 class GlWindow {
  public:
   GlWindow();
   ~GlWindow();
-  bool ok() const { return context_ != nullptr; }
+  bool ok() const { return window_ != nullptr; }
 
  private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  OsWindowData* window_ = nullptr;
 };
 
 class GlScriptTest : public ::testing::Test {
@@ -42,33 +42,17 @@ class GlScriptTest : public ::testing::Test {
 
 
 inline GlWindow::GlWindow() {
-  // One window for the process (SDL dislikes being brought up and down repeatedly); each
-  // GlWindow gets a fresh context on it, so no GL state leaks from one test to the next.
-  static SDL_Window* window = [] {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return static_cast<SDL_Window*>(nullptr);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    return SDL_CreateWindow("gl binding test", 0, 0, 64, 64,
-                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  }();
-  window_ = window;
-  if (!window_) return;
-  context_ = SDL_GL_CreateContext(window_);
-  if (context_ && glewInit() != GLEW_OK) {
-    SDL_GL_DeleteContext(context_);
-    context_ = nullptr;
-  }
+  Os::Init();
+  window_ = Os::CreateWindow("gl binding test", 0, 0, 64, 64, false, 8, nullptr, false);
 }
 
 inline GlWindow::~GlWindow() {
-  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) Os::DestroyWindow(window_);
 }
 
 inline void GlScriptTest::SetUp() {
   window_ = new GlWindow();
-  ASSERT_TRUE(window_->ok()) << SDL_GetError();
+  ASSERT_TRUE(window_->ok());
   L = luaL_newstate();
   luaL_openlibs(L);
   OpenGlBinding(L);

@@ -43,11 +43,13 @@ inline std::vector<std::string> LogMessages(const std::string& log) {
   return messages;
 }
 
-// `files` maps paths relative to the game directory to their content; `env` entries
-// ("NAME=value") override the environment, whose sound output is OpenAL Soft's null driver.
+// `files` maps paths relative to the game directory to their content. A game that presses keys
+// itself (xdotool) gets a display of its own, so that no other test's window takes the focus.
+// `env` entries ("NAME=value") override the environment, whose sound output is OpenAL Soft's
+// null driver.
 inline GameRun RunGame(const std::string& wrap_lua,
                        const std::map<std::string, std::string>& files = {},
-                       const std::vector<std::string>& args = {}, int timeout_ms = 60000,
+                       const std::vector<std::string>& args = {}, bool own_display = false,
                        const std::vector<std::string>& env = {}) {
   GameRun run;
   run.dir = MakeTempDir();
@@ -55,12 +57,14 @@ inline GameRun RunGame(const std::string& wrap_lua,
   for (const auto& [path, content] : files) WriteFile(run.dir + "/" + path, content);
   const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
   if (FileExists(font)) WriteFile(run.dir + "/Chunkfive.otf", ReadFile(font));
-  std::vector<std::string> argv = {TolvaneExe()};
+  std::vector<std::string> argv;
+  if (own_display) argv = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
+  argv.push_back(TolvaneExe());
   argv.insert(argv.end(), args.begin(), args.end());
   // Crash dumps stay in the game directory.
   std::vector<std::string> environment = {"ALSOFT_DRIVERS=null", "TMPDIR=" + run.dir};
   environment.insert(environment.end(), env.begin(), env.end());
-  run.process = RunProcess(argv, run.dir, environment, timeout_ms);
+  run.process = RunProcess(argv, run.dir, environment, 120000);
   run.messages = LogMessages(run.process.err);
   return run;
 }

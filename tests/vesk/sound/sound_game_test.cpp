@@ -66,7 +66,7 @@ function wrap_init()
   TriggerExit()
 end
 )lua",
-                        BeepFiles(), {}, 60000, {"ALSOFT_DRIVERS=no-such-driver"});
+                        BeepFiles(), {}, false, {"ALSOFT_DRIVERS=no-such-driver"});
   EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
   EXPECT_TRUE(Logged(run, "Sound driver capability checking failed")) << run.process.err;
   EXPECT_TRUE(Logged(run, "Cannot find sound effect absent")) << run.process.err;
