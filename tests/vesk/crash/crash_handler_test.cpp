@@ -26,6 +26,8 @@ struct GameDir {
     WriteFile(tmp + "/.keep", "");
     WriteFile(root + "/data/reporter", "#!/bin/sh\nprintf '%s\\n' \"$@\" > reporter-args\n");
     chmod((root + "/data/reporter").c_str(), 0755);
+    const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
+    if (FileExists(font)) WriteFile(root + "/Chunkfive.otf", ReadFile(font));
   }
   ProcessResult Run(const std::vector<std::string>& args) const {
     std::vector<std::string> argv = {TolvaneExe()};
