@@ -41,7 +41,7 @@ bool RasteriseGlyph(FT_Face face, int code, bool italic, int max_extent, RasterG
   m.y2 = int(bitmap.rows) - slot->bitmap_top - 1;
   m.advance = int(slot->advance.x / 64);
   out->pixels.resize(size_t(bitmap.width) * bitmap.rows);
-  for (unsigned row = 0; row < bitmap.rows; ++row) {
+  for (unsigned row = 0; row < bitmap.rows && bitmap.width > 0; ++row) {
     const unsigned char* source = bitmap.pitch >= 0 ? bitmap.buffer + row * bitmap.pitch
                                                     : bitmap.buffer + (bitmap.rows - 1 - row) * -bitmap.pitch;
     std::memcpy(&out->pixels[size_t(row) * bitmap.width], source, bitmap.width);
@@ -92,8 +92,8 @@ GlyphAtlas PackGlyphs(RasterGlyph glyphs[kFontGlyphCount]) {
       if (pass == 1) {
         atlas.glyphs[c] = m;
         atlas.glyphs[c].atlas_x = x, atlas.glyphs[c].atlas_y = y;
-        for (int row = 0; row < h && glyphs[c].has_bitmap; ++row)
-          std::memcpy(atlas.image->GetRow(y + row) + x, &glyphs[c].pixels[size_t(row) * w], w);
+        for (int row = 0; row < h && w > 0 && glyphs[c].has_bitmap; ++row)
+          std::memcpy(atlas.image->GetRow(y + row) + x, glyphs[c].pixels.data() + size_t(row) * w, w);
       }
       x += w;
       row_height = std::max(row_height, h);

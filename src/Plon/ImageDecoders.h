@@ -28,7 +28,7 @@ bool IsPng(const uint8_t* head, size_t size);
 constexpr size_t kSignatureBytes = 8;
 
 // Pictures up to this many pixels are accepted from files of any length.
-constexpr uint64_t kAlwaysPlausiblePixels = uint64_t(1) << 22;
+constexpr uint64_t kAlwaysPlausiblePixels = uint64_t(1) << 20;
 
 // Whether a file of `data_size` bytes can hold a width x height picture when each byte of it
 // yields at most `max_pixels_per_byte` pixels, and the padded image can be allocated: a damaged

@@ -21,6 +21,11 @@ constexpr uint64_t kMaxPixelsPerByte = 8 * kTableSize / kMaxCodeBits + 1;
 
 struct Palette {
   uint8_t rgb[256 * 3] = {};  // indices past the file's table stay black
+
+  const uint8_t* Color(int index) const {
+    static const uint8_t kBlack[3] = {0, 0, 0};
+    return index < 256 ? &rgb[index * 3] : kBlack;
+  }
 };
 
 bool ReadColorTable(ByteReader& in, int flags, Palette* palette) {
@@ -58,7 +63,7 @@ class LzwDecoder {
  public:
   LzwDecoder(const std::vector<uint8_t>& data, int min_code_size)
       : data_(data), clear_(1 << min_code_size), min_code_size_(min_code_size) {
-    for (int i = 0; i < clear_; ++i) prefix_[i] = 0, suffix_[i] = uint8_t(i);
+    for (int i = 0; i < clear_; ++i) prefix_[i] = 0, suffix_[i] = uint16_t(i);
     Reset();
   }
 
@@ -84,14 +89,14 @@ class LzwDecoder {
       int depth = 0;
       if (code >= next_) {
         if (code > next_) return false;
-        stack_[depth++] = uint8_t(first_);  // the code being defined by this very step
+        stack_[depth++] = uint16_t(first_);  // the code being defined by this very step
         code = old_;
       }
       while (code >= clear_) stack_[depth++] = suffix_[code], code = prefix_[code];
       first_ = code;
-      stack_[depth++] = uint8_t(code);
+      stack_[depth++] = uint16_t(code);
       if (next_ < kTableSize) {
-        prefix_[next_] = uint16_t(old_), suffix_[next_] = uint8_t(first_);
+        prefix_[next_] = uint16_t(old_), suffix_[next_] = uint16_t(first_);
         if (++next_ == (1 << code_bits_) && code_bits_ < kMaxCodeBits) ++code_bits_;
       }
       while (depth > 0 && emitted < limit) emit(stack_[--depth]), ++emitted;
@@ -125,9 +130,10 @@ class LzwDecoder {
   int bit_count_ = 0;
   const int clear_, min_code_size_;
   int code_bits_ = 0, next_ = 0, old_ = -1, first_ = 0;
+  // Roots reach 2^11 - 1 with the largest minimum code size, past any colour table.
   uint16_t prefix_[kTableSize];
-  uint8_t suffix_[kTableSize];
-  uint8_t stack_[kTableSize + 1];
+  uint16_t suffix_[kTableSize];
+  uint16_t stack_[kTableSize + 1];
 };
 
 }  // namespace
@@ -170,7 +176,7 @@ std::unique_ptr<Image> DecodeGif(const uint8_t* data, size_t size) {
   LzwDecoder decoder(lzw, min_code_size);
   const bool valid = decoder.Decode(uint64_t(width) * height, [&](int index) {
     uint8_t* out = image->GetRow(rows[pixel / width]) + (pixel % width) * 4;
-    out[0] = palette.rgb[index * 3], out[1] = palette.rgb[index * 3 + 1], out[2] = palette.rgb[index * 3 + 2];
+    std::memcpy(out, palette.Color(index), 3);
     out[3] = index == transparent ? 0 : 255;
     ++pixel;
   });

@@ -8,6 +8,8 @@
 #include <GL/glu.h>
 
 #include "Plon/Input.h"
+#include "Plon/PlonWindow.h"
+#include "Plon/System.h"
 #include "vesk/bind/bind.h"
 #include "vesk/core.h"
 #include "vesk/engine_api_stack.h"
@@ -29,6 +31,7 @@ int GetScreenY() { return gScreenHeight; }
 const char* GetMidName() { return "TolVane"; }
 void TriggerExit() { gExitRequested = true; }
 
+bool WindowInFocus() { return System::GetInstance()->window()->IsInFocus(); }
 int GetMouseX() { return script_input->GetMouseX(); }
 int GetMouseY() { return script_input->GetMouseY(); }
 void ShowMouseCursor(bool show) { script_input->SetMouseCursorVisibility(show); }
@@ -55,6 +58,7 @@ void GluPerspective(double fovy, double aspect, double z_near, double z_far) {
 void SetScriptInput(Input* input) { script_input = input; }
 
 void RegisterEngineApi(lua_State* L) {
+  bind::Function<&WindowInFocus>(L, "WindowInFocus");
   bind::Function<&GetMouseX>(L, "GetMouseX");
   bind::Function<&GetMouseY>(L, "GetMouseY");
   bind::Function<&ShowMouseCursor>(L, "ShowMouseCursor");

@@ -197,6 +197,32 @@ TEST(Gif, WithoutControlExtensionEverythingIsOpaque) {
     for (int x = 0; x < 5; ++x) EXPECT_EQ(image->GetRow(y)[x * 4 + 3], 255);
 }
 
+TEST(Gif, WideCodesBeyondThePaletteAreBlack) {
+  // Minimum code size 9: 10-bit codes, clear 512, end 513; roots 300 and 7 past and inside the
+  // 2-entry table, then 514 (300 followed by 7).
+  Indexed two = Pattern(4, 1, 2);
+  Bytes file = Gif(two);
+  const size_t lzw_at = file.size() - 1 - 1 - GifLzw(two.indices, 2).size() - 1;
+  file.resize(lzw_at - 1);
+  file.push_back(9);
+  uint32_t bits = 0;
+  int count = 0;
+  Bytes lzw;
+  for (int code : {512, 300, 7, 514, 513}) {
+    bits |= uint32_t(code) << count;
+    for (count += 10; count >= 8; count -= 8) lzw.push_back(uint8_t(bits)), bits >>= 8;
+  }
+  if (count > 0) lzw.push_back(uint8_t(bits));
+  GifSubBlocks(file, lzw);
+  file.push_back(';');
+  std::unique_ptr<Image> image = LoadBytes(file);
+  ASSERT_TRUE(image);
+  const uint8_t black[4] = {0, 0, 0, 255};
+  EXPECT_EQ(0, std::memcmp(image->GetRow(0), black, 4));
+  EXPECT_EQ(0, std::memcmp(image->GetRow(0) + 8, black, 4));
+  EXPECT_EQ(image->GetRow(0)[7], 255);
+}
+
 TEST(Gif, MalformedFilesGiveNull) {
   const Indexed indexed = Pattern(8, 8, 4);
   const Bytes good = Gif(indexed);

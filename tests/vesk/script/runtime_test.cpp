@@ -298,10 +298,11 @@ end
 
 TEST(EngineApi, ScreenSizeAndName) {
   GameRun run = RunGame(R"lua(
-function wrap_init() print(GetScreenX(), GetScreenY(), GetMidName()) TriggerExit() end
-)lua");
+function wrap_init() print(GetScreenX(), GetScreenY(), GetMidName(), WindowInFocus()) TriggerExit() end
+)lua",
+                        {}, {}, true);  // alone on its display, so no other window takes the focus
   EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
-  EXPECT_TRUE(Logged(run, "1024\t768\tTolVane")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "1024\t768\tTolVane\ttrue")) << run.process.err;
 }
 
 TEST(ScriptedObjects, PerfbarMeasurementsCloseOnceAndCheckTheirArguments) {
