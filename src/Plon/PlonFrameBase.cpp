@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Plon/Base.h"
+#include "Plon/PlonWindow.h"
 
 // ---------------------------------------------------------------------------------------------
 // Pings
@@ -108,6 +109,9 @@ void PlonFrame::DirtySize() {
 bool PlonFrame::IsFocusFrame() const {
   return focus_frame_ != nullptr && static_cast<const PlonFrame*>(focus_frame_) == this;
 }
+
+int PlonFrame::GetWindowWidth() const { return window_ != nullptr ? window_->GetWidth() : 0; }
+int PlonFrame::GetWindowHeight() const { return window_ != nullptr ? window_->GetHeight() : 0; }
 
 bool PlonFrame::IsInFocus() const {
   return focus_frame_ != nullptr && focus_frame_->IsFocusInFocus();

@@ -10,7 +10,7 @@
 #include "Plon/PlonFrameList.h"
 
 class FocusFrame;
-class KeyEvent;
+struct KeyEvent;
 class PlonWindow;
 
 class PlonFrame {
@@ -120,6 +120,10 @@ class PlonFrame {
   void Hide() { is_visible_ = false; }
   // True for a FocusFrame: it is its own focus frame.
   bool IsFocusFrame() const;
+  // The size of the window whose tree holds the frame, 0 by 0 outside a window. Sizes given as
+  // fractions of the window are turned into pixels with these at each size computation.
+  int GetWindowWidth() const;
+  int GetWindowHeight() const;
 
  protected:
   // Sets width_ and height_ from the offer (at least 1 by 1); containers size children here.
