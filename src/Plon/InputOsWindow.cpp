@@ -34,10 +34,8 @@ class OsInputWindow : public InputWindow {
     Os::RefreshJoysticks(window_->GetOsData());
     return Os::GetNumJoysticks(window_->GetOsData());
   }
-  void OnKeyEvent(const KeyEvent& event) override {
-    // FOCUS FRAMES: the window object routes every key event to its focus frames here, before
-    // the listeners (PlonWindow::OnKeyEvent).
-  }
+  // The window's focus frames see every key event before the listeners.
+  void OnKeyEvent(const KeyEvent& event) override { window_->OnKeyEvent(event); }
 
  private:
   PlonWindow* window_;

@@ -7,22 +7,21 @@
 
 #include "Plon/Base.h"
 #include "Plon/PlonWindow.h"
+#include "Plon/System.h"
 
 // ---------------------------------------------------------------------------------------------
 // Pings
-
-void PlonFrame::AbsolutePing::GetCoords(int* x1, int* y1, int* x2, int* y2) const {
-  *x1 = x1_;
-  *y1 = y1_;
-  *x2 = x2_;
-  *y2 = y2_;
-}
 
 void PlonFrame::RelativePing::GetCoords(int* x1, int* y1, int* x2, int* y2) const {
   *x1 = static_cast<int>(frame_->GetWidth() * x1_);
   *y1 = static_cast<int>(frame_->GetHeight() * y1_);
   *x2 = static_cast<int>((frame_->GetWidth() - 1) * x2_);
   *y2 = static_cast<int>((frame_->GetHeight() - 1) * y2_);
+}
+
+void PlonFrame::OnChildPing(PlonFrame* child, int x1, int y1, int x2, int y2, bool center) {
+  // Resolved at once during the window's ping pass, so the request climbs to the root.
+  NewPing(new AbsolutePing(this, x1, y1, x2, y2, center));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -71,10 +70,6 @@ void PlonFrame::RecomputeSize(int rec_width, int rec_height) {
   height_ = rec_height;
 }
 
-void PlonFrame::OnChildPing(PlonFrame* child, int x1, int y1, int x2, int y2, bool center) {
-  NewPing(new AbsolutePing(this, x1, y1, x2, y2, center));
-}
-
 void PlonFrame::OnFocusChange() {}
 void PlonFrame::OnWindowResize(int width, int height) { DirtySize(); }
 
@@ -106,21 +101,21 @@ void PlonFrame::DirtySize() {
     f->old_rec_width_ = f->old_rec_height_ = -1;
 }
 
-bool PlonFrame::IsFocusFrame() const {
-  return focus_frame_ != nullptr && static_cast<const PlonFrame*>(focus_frame_) == this;
+// Frames outside any window's tree (the scripts' own text frames) size by the one window object.
+static const PlonWindow* SizingWindow(const PlonWindow* window) {
+  if (window != nullptr) return window;
+  System* system = System::GetInstance();
+  return system != nullptr ? system->window() : nullptr;
 }
 
-int PlonFrame::GetWindowWidth() const { return window_ != nullptr ? window_->GetWidth() : 0; }
-int PlonFrame::GetWindowHeight() const { return window_ != nullptr ? window_->GetHeight() : 0; }
-
-bool PlonFrame::IsInFocus() const {
-  return focus_frame_ != nullptr && focus_frame_->IsFocusInFocus();
+int PlonFrame::GetWindowWidth() const {
+  const PlonWindow* window = SizingWindow(window_);
+  return window != nullptr ? window->GetWidth() : 0;
 }
 
-bool PlonFrame::IsPrimaryFocus() const {
-  return IsInFocus() && focus_frame_->CanBePrimaryFocus() && x_ == focus_frame_->GetX() &&
-         y_ == focus_frame_->GetY() && width_ == focus_frame_->GetWidth() &&
-         height_ == focus_frame_->GetHeight();
+int PlonFrame::GetWindowHeight() const {
+  const PlonWindow* window = SizingWindow(window_);
+  return window != nullptr ? window->GetHeight() : 0;
 }
 
 void PlonFrame::NewPing(Ping* ping) { ping_queue::Add(ping); }
@@ -135,6 +130,81 @@ void PlonFrame::SetParent(PlonFrame* parent) {
   if (window_ != nullptr) OnWindowAttach();
   if (IsInFocus() != was_in_focus) RecursiveOnFocusChange();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Ping queue: one for all windows, resolved by each window once per frame after layout, so
+// scroll requests see the new sizes.
+namespace {
+
+List<PlonFrame::Ping*>& Queue() {
+  static List<PlonFrame::Ping*>* queue = new List<PlonFrame::Ping*>;  // lives to the end
+  return *queue;
+}
+
+// The window whose ping pass is running, or null.
+const PlonWindow* gResolvingWindow = nullptr;
+
+// Hands the ping's rectangle, moved into the parent's coordinates, to the parent.
+void Resolve(PlonFrame::Ping* ping) {
+  PlonFrame* frame = ping->GetFrame();
+  PlonFrame* parent = frame->GetParent();
+  if (parent != nullptr) {
+    int x1, y1, x2, y2;
+    ping->GetCoords(&x1, &y1, &x2, &y2);
+    int dx = frame->GetX() - parent->GetX();
+    int dy = frame->GetY() - parent->GetY();
+    parent->OnChildPing(frame, x1 + dx, y1 + dy, x2 + dx, y2 + dy, ping->IsCentered());
+  }
+  delete ping;
+}
+
+}  // namespace
+
+namespace ping_queue {
+
+void Add(PlonFrame::Ping* ping) {
+  const PlonWindow* window = ping->GetFrame()->GetWindow();
+  if (window != nullptr && window == gResolvingWindow)
+    Resolve(ping);
+  else
+    Queue().push_back(ping);
+}
+
+void RemoveFor(const PlonFrame* frame) {
+  List<PlonFrame::Ping*>& queue = Queue();
+  for (ListId id = queue.first(); id != 0;) {
+    PlonFrame::Ping* ping = queue[id];
+    if (ping->GetFrame() == frame) {
+      id = queue.erase(id);
+      delete ping;
+    } else {
+      id = queue.next(id);
+    }
+  }
+}
+
+void ResolveFor(const PlonWindow* window) {
+  gResolvingWindow = window;
+  List<PlonFrame::Ping*>& queue = Queue();
+  for (ListId id = queue.first(); id != 0;) {
+    PlonFrame::Ping* ping = queue[id];
+    const PlonWindow* owner = ping->GetFrame()->GetWindow();
+    if (owner == window) {
+      id = queue.erase(id);
+      Resolve(ping);
+    } else if (owner == nullptr) {
+      id = queue.erase(id);
+      delete ping;
+    } else {
+      id = queue.next(id);
+    }
+  }
+  gResolvingWindow = nullptr;
+}
+
+int Size() { return Queue().size(); }
+
+}  // namespace ping_queue
 
 // ---------------------------------------------------------------------------------------------
 // SingleParentFrame
@@ -352,6 +422,68 @@ void MultiParentFrame::RecursiveOnFocusChange() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// FocusFrame
+
+void FocusFrame::DemandFocus() {
+  ASSERT(window_ != 0);
+  window_->DemandFocus(this, false);
+}
+
+bool PlonFrame::IsInFocus() const {
+  return focus_frame_ != nullptr && focus_frame_->IsFocusInFocus();
+}
+
+bool PlonFrame::IsPrimaryFocus() const {
+  return IsInFocus() && focus_frame_->CanBePrimaryFocus() && x_ == focus_frame_->GetX() &&
+         y_ == focus_frame_->GetY() && width_ == focus_frame_->GetWidth() &&
+         height_ == focus_frame_->GetHeight();
+}
+
+FocusFrame::FocusFrame(PlonFrame* child) {
+  focus_frame_ = this;
+  SetChild(child);
+}
+
+std::string FocusFrame::GetType() const { return "FocusFrame"; }
+
+void FocusFrame::SetIsInFocus(bool is_in_focus) {
+  if (is_in_focus == is_in_focus_) return;
+  is_in_focus_ = is_in_focus;
+  OnFocusChange();
+  if (child_ != nullptr) child_->RecursiveOnFocusChange();
+}
+
+void FocusFrame::OnWindowAttach() {
+  layer_ = window_->RegisterFocusFrame(this);
+  FocusFrame* enclosing = GetEnclosingFocusFrame();
+  if (enclosing != nullptr && enclosing->layer_ == layer_) enclosing->num_focus_children_++;
+  // Attached inside the focused frame: focus moves inward, ending on the innermost new one.
+  if (enclosing != nullptr && enclosing == window_->GetFocusFrame())
+    window_->DemandFocus(this, false);
+  SingleParentFrame::OnWindowAttach();
+}
+
+void FocusFrame::OnWindowDetach() {
+  FocusFrame* enclosing = GetEnclosingFocusFrame();
+  if (enclosing != nullptr && enclosing->layer_ == layer_) enclosing->num_focus_children_--;
+  window_->UnregisterFocusFrame(this);
+  SingleParentFrame::OnWindowDetach();
+}
+
+void FocusFrame::Unlink() {
+  prev_->next_ = next_;
+  next_->prev_ = prev_;
+  next_ = prev_ = this;
+}
+
+void FocusFrame::LinkBefore(FocusFrame* base) {
+  next_ = base;
+  prev_ = base->prev_;
+  base->prev_->next_ = this;
+  base->prev_ = this;
+}
+
+// ---------------------------------------------------------------------------------------------
 // TableauFrame
 
 std::string TableauFrame::GetType() const { return "TableauFrame"; }
@@ -368,7 +500,8 @@ ListId TableauFrame::AddChild(PlonFrame* frame, float rel_x, float rel_y, float 
   pos.rel_y = rel_y;
   pos.depth = depth;
   pos.order = static_cast<int>(ordered_children_.size()) - 1;
-  // Records and children must share ids, or the records would describe the wrong frames.
+  // Records and children must share ids, or the records would describe the wrong frames:
+  // both lists start empty and grow and shrink together, so the ids they hand out agree.
   ASSERT(ListId(child_pos_.push_back(pos)) == result);
   return result;
 }

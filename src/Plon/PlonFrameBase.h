@@ -34,7 +34,12 @@ class PlonFrame {
    public:
     AbsolutePing(PlonFrame* frame, int x1, int y1, int x2, int y2, bool center)
         : Ping(frame, center), x1_(x1), y1_(y1), x2_(x2), y2_(y2) {}
-    void GetCoords(int* x1, int* y1, int* x2, int* y2) const override;
+    void GetCoords(int* x1, int* y1, int* x2, int* y2) const override {
+      *x1 = x1_;
+      *y1 = y1_;
+      *x2 = x2_;
+      *y2 = y2_;
+    }
 
    private:
     int x1_, y1_, x2_, y2_;
@@ -260,6 +265,10 @@ class FocusFrame : public SingleParentFrame {
 
  private:
   friend class PlonWindow;
+  // Ring surgery for the window.
+  void Unlink();
+  void LinkBefore(FocusFrame* base);
+
   FocusFrame* next_ = nullptr;  // the ring of the layer, circular, doubly linked
   FocusFrame* prev_ = nullptr;
   bool is_in_focus_ = false;
@@ -335,6 +344,10 @@ class Destroyable : public Base {
   TableauFrame* tableau_ = nullptr;
   ListId id_ = 0;
 };
+
+inline bool PlonFrame::IsFocusFrame() const {
+  return focus_frame_ != nullptr && static_cast<const PlonFrame*>(focus_frame_) == this;
+}
 
 // The process-wide ping queue shared by every window.
 namespace ping_queue {
