@@ -6,8 +6,6 @@
 
 #include "Plon/Base.h"
 
-namespace {
-
 // ---- Key-state transitions. They return the event type they cause (KeyEvent::Type). ----
 
 int SetIsDown(KeyState& s, bool down, bool may_press) {
@@ -29,7 +27,7 @@ int SetIsDown(KeyState& s, bool down, bool may_press) {
   return KeyEvent::kPress;
 }
 
-int OnDeviceAmount(DeviceKeyState& s, float amount) {
+static int OnDeviceAmount(DeviceKeyState& s, float amount) {
   s.raw_amount = amount;
   if (amount > 0) {
     s.press_amount = amount;
@@ -54,7 +52,7 @@ void Step(KeyState& s, int ms) {
   if (s.double_press_timer > 0) s.double_press_timer -= ms;
 }
 
-int StepDevice(DeviceKeyState& s, int ms) {
+static int StepDevice(DeviceKeyState& s, int ms) {
   if (ms == 0) return KeyEvent::kNothing;
   Step(s, ms);
   if (!s.is_down) return KeyEvent::kNothing;
@@ -73,7 +71,7 @@ int StepDevice(DeviceKeyState& s, int ms) {
   return KeyEvent::kRepeat;
 }
 
-int ReleaseNow(KeyState& s) {
+static int ReleaseNow(KeyState& s) {
   s.press_amount = 0;
   return SetIsDown(s, false, true);
 }
@@ -98,7 +96,7 @@ void MarkPressed(KeyState& s, int type) {
 }
 
 // The first multiple of the time step at or after t.
-int FirstStepAt(int t) {
+static int FirstStepAt(int t) {
   int r = t % Input::kTimeStep;
   if (r == 0) return t;
   return r > 0 ? t - r + Input::kTimeStep : t - r;
@@ -106,7 +104,6 @@ int FirstStepAt(int t) {
 
 constexpr int kInitialListenerRoom = 10;
 
-}  // namespace
 
 bool KeyEvent::HasKey(const PlonKey& key) const {
   return std::find(keys.begin(), keys.end(), key) != keys.end();

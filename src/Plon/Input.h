@@ -93,6 +93,16 @@ struct DeviceKeyState : KeyState {
   int repeat_timer = 0;         // ms left before the next auto-repeat
 };
 
+// Key-state transitions, also used by widgets that behave as keys (buttons, hot keys). Those
+// that return an event type return what the transition causes (KeyEvent::Type).
+int SetIsDown(KeyState& s, bool down, bool may_press);
+// Advances the frame average and the double-press timer by ms.
+void Step(KeyState& s, int ms);
+// The per-frame reset.
+void StartFrame(KeyState& s);
+// A press, repeat or double press of another key pressed this one.
+void MarkPressed(KeyState& s, int type);
+
 class Input {
  public:
   // Timing, in ms.

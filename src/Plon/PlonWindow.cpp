@@ -9,6 +9,7 @@
 
 #include "Plon/Base.h"
 #include "Plon/Input.h"
+#include "Plon/OpenGl.h"
 #include "Plon/System.h"
 
 PlonWindow::PlonWindow() : frame_(new TableauFrame), input_(new Input(this)) {
@@ -56,6 +57,7 @@ bool PlonWindow::Create(int width, int height, bool full_screen,
     height_ = height;
   }
   SetGlState(width_, height_);
+  UploadAllTextures();
   // The platform forgets the swap interval with the old context.
   is_vsync_setting_current_ = false;
   return opened;
@@ -85,6 +87,7 @@ void PlonWindow::SetGlState(int width, int height) {
 
 void PlonWindow::Destroy() {
   if (os_data_) {
+    ReleaseAllGlObjects();
     Os::DestroyWindow(os_data_);
   }
   os_data_ = nullptr;

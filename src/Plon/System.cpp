@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Plon/Base.h"
+#include "Plon/FrameStyle.h"
 #include "Plon/Key.h"
 #include "Plon/Os.h"
 #include "Plon/PlonWindow.h"
@@ -34,8 +35,8 @@ System::System()
 System::~System() {
   sound_system_.reset();
   window_.reset();
-  // The font library handle, the text renderer's font and the default frame style are released
-  // here once they exist.
+  ClearFrameStyle();
+  // The font library handle and the text renderer's font are released here once they exist.
   Os::ShutDown();
 }
 
@@ -47,7 +48,7 @@ void System::Init() {
   exit_handler_registered = true;
   // The derived keys live for the whole process: a System made again after ShutDown finds them.
   if (GetNumDerivedKeys() == 0) InitDerivedKeys();
-  // The default frame style without a font is set up here once it exists.
+  InitDefaultFrameStyle(nullptr);
   SetLogFormatter(SystemLogFormatter, true);
   SetFatalErrorHandler(MessageBoxFatalErrorHandler, true);
 }

@@ -1,0 +1,53 @@
+// Mark-up layout of fancy text frames over any bytes, measured through the host's real font:
+// wrapping to a width, splitting into styled runs and measuring every run. Every input must end
+// in a layout or a mark-up error, never in a crash, a hang or an access out of bounds.
+// Input: a width byte (width = 4 × byte), a size byte, then the text.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Plon/Font.h"
+#include "Plon/Stream.h"
+#include "Plon/TextFrameMarkup.h"
+#include "Plon/TextFrameMeasure.h"
+
+namespace {
+
+Font* LoadFont() {
+  const char* paths[] = {"Chunkfive.otf", "/usr/share/fonts/opentype/freefont/FreeSansBold.otf"};
+  for (const char* path : paths) {
+    std::unique_ptr<Font> font = Font::Load(InputStream(path));
+    if (font) {
+      RegisterMarkupFont(font.get());  // so F commands can name it
+      return font.release();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Font* font = LoadFont();
+  if (font == nullptr || size < 2) return 0;
+  int width = data[0] * 4;
+  MarkupState initial;
+  initial.size = (data[1] % 64 + 1) / 400.0f;
+  initial.font = font;
+  initial.flags = data[1] >> 6;
+  std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
+
+  RendererMeasure measure(768);
+  std::string wrapped;
+  if (!WrapMarkupText(text, initial, initial.size, width, &measure, &wrapped)) return 0;
+  std::vector<MarkupLine> lines;
+  if (!SplitMarkupLines(wrapped, initial, initial.size, &lines)) return 0;
+  long total = 0;
+  for (const MarkupLine& line : lines)
+    for (size_t r = 0; r < line.runs.size(); ++r)
+      total += measure.RendererFor(line.runs[r].style)
+                   ->GetTextWidth(line.runs[r].text, r == 0, r + 1 == line.runs.size());
+  return total < 0;  // keeps the measuring from being optimised away
+}
