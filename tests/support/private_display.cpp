@@ -30,3 +30,14 @@ bool UsePrivateDisplay() {
   setenv("DISPLAY", (":" + number).c_str(), 1);
   return true;
 }
+
+void PrivateDisplayForSuite::SetUp() {
+  const ::testing::UnitTest* tests = ::testing::UnitTest::GetInstance();
+  for (int i = 0; i < tests->total_test_suite_count(); ++i) {
+    const ::testing::TestSuite* suite = tests->GetTestSuite(i);
+    if (suite->name() == suite_ && suite->test_to_run_count() > 0) {
+      ASSERT_TRUE(UsePrivateDisplay());
+      return;
+    }
+  }
+}

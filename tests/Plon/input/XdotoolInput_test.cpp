@@ -8,11 +8,14 @@
 #include "Plon/PlonWindow.h"
 #include "Plon/System.h"
 #include "os_input_harness.h"
+#include "support/private_display.h"
 #include "support/process.h"
 
 namespace {
 
 const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new InputTestEnvironment);
+// Windows of tests running at the same time would take the focus, and the keys, away.
+const auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("XdotoolTest"));
 
 const char kXdotool[] = "/usr/bin/xdotool";
 
@@ -42,8 +45,8 @@ class XdotoolTest : public ::testing::Test {
   }
 
   // Runs xdotool with the arguments while the frames go on, as a player acts on a running game;
-  // then frames until `done`. Other tests' windows on the same display may take the focus
-  // meanwhile, so the window takes it back and the gesture is tried again.
+  // then frames until `done`. Should the focus still go astray, the window takes it back and the
+  // gesture is tried again.
   bool Act(const std::vector<std::string>& args, const std::function<bool()>& done) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       RunProcess({kXdotool, "windowfocus", "--sync", window_id_});

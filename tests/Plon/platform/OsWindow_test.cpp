@@ -35,25 +35,11 @@ class OsWindowTest : public ::testing::Test {
   Window window_ = 0;
 };
 
-// Tests of keyboard focus run on a display of their own (see below).
+// Tests of keyboard focus run on a display of their own.
 using OsFocusTest = OsWindowTest;
 
-// Starts a display of this process's own when it runs a focus test, before any window opens.
-class PrivateDisplayForFocusTests : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const ::testing::UnitTest* tests = ::testing::UnitTest::GetInstance();
-    for (int i = 0; i < tests->total_test_suite_count(); ++i) {
-      const ::testing::TestSuite* suite = tests->GetTestSuite(i);
-      if (std::string(suite->name()) == "OsFocusTest" && suite->test_to_run_count() > 0) {
-        ASSERT_TRUE(UsePrivateDisplay());
-        return;
-      }
-    }
-  }
-};
 ::testing::Environment* const kPrivateDisplay =
-    ::testing::AddGlobalTestEnvironment(new PrivateDisplayForFocusTests);
+    ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("OsFocusTest"));
 
 TEST_F(OsWindowTest, HasTheRequestedClientSizeAndACompatibilityContext) {
   Open(100, 60, 320, 240);
