@@ -3,9 +3,11 @@
 
 #include "Plon/LayoutFrames.h"
 #include "Plon/LayoutTable.h"
+#include "Plon/Os.h"
 #include "Plon/PlonWindow.h"
 #include "frame_test_util.h"
 #include "key_frames.h"
+#include "support/private_display.h"
 
 namespace {
 
@@ -244,6 +246,60 @@ TEST(FocusDeathTest, DemandingFocusWrongIsFatal) {
       },
       ::testing::ExitedWithCode(255),
       "line #[0-9]+ of file Plon/PlonWindow.cpp:\n\nbase != successor && base->layer_ == successor->layer_\\.");
+}
+
+// Clicks choose among the focus frames under the real pointer, which the test moves; on a display
+// of its own, so that no other test's window lies under it.
+const auto* const gClickDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("Clicks"));
+
+// a fills the window's top-left quarter, b its bottom-right quarter.
+struct Clicks : Focus {
+  FocusFrame *a, *b;
+  void SetUp() override {
+    Focus::SetUp();
+    a = new FocusFrame(new RecSizeFrame(new KeyRecorder("a", &log), 0.25f, 0.25f));
+    b = new FocusFrame(new RecSizeFrame(new KeyRecorder("b", &log), 0.25f, 0.25f));
+    window.AddFrame(a, 0, 0, 0, 0, 0);
+    window.AddFrame(b, 1, 1, 1, 1, 0);
+  }
+  // Warps the pointer and runs frames until the input has read the position. The input learns the
+  // window's place on the screen in its frames, so one runs first.
+  void MoveMouse(int x, int y) {
+    Input* input = window.GetInput();
+    window.Think(10);
+    input->SetMousePosition(x, y);
+    for (int i = 0; i < 200 && (input->GetMouseX() != x || input->GetMouseY() != y); ++i) {
+      Os::PumpMessages();
+      window.Think(10);
+    }
+    ASSERT_EQ(input->GetMouseX(), x);
+    ASSERT_EQ(input->GetMouseY(), y);
+  }
+};
+
+// The focused chain sees every event first; a click it leaves alone then picks the focus.
+TEST_F(Clicks, AClickFocusesTheFrameUnderThePointerWhichSeesItWithGainedFocus) {
+  ASSERT_EQ(window.GetFocusFrame(), a);
+  MoveMouse(1000, 700);
+  Send(KeyEvent::kPress, {kKeyLeftMouseButton, kGuiKeyPrimaryClick});
+  EXPECT_EQ(window.GetFocusFrame(), b);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b+"}));
+  // Clicking the focused frame leaves the focus and reaches its chain twice.
+  Send(KeyEvent::kDoublePress, {kKeyRightMouseButton, kGuiKeySecondaryClick});
+  EXPECT_EQ(window.GetFocusFrame(), b);
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "b"}));
+}
+
+TEST_F(Clicks, AClickOutsideEveryFocusFrameKeepsTheFocusAndIsDeliveredAgain) {
+  MoveMouse(512, 384);
+  Send(KeyEvent::kPress, {kKeyLeftMouseButton, kGuiKeyPrimaryClick});
+  EXPECT_EQ(window.GetFocusFrame(), a);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "a"}));
+  // A release is no click: the pointer's place does not matter.
+  MoveMouse(1000, 700);
+  Send(KeyEvent::kRelease, {kKeyLeftMouseButton, kGuiKeyPrimaryClick});
+  EXPECT_EQ(window.GetFocusFrame(), a);
+  EXPECT_EQ(log, std::vector<std::string>{"a"});
 }
 
 }  // namespace

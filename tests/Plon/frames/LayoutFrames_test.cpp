@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Plon/Image.h"
+#include "Plon/PlonFrameWidgets.h"
 #include "frame_test_util.h"
 
 namespace {
@@ -161,3 +163,18 @@ TEST(ExactWidthFrame, MakesTheChildExactlyAsWideAsOffered) {
 }
 
 }  // namespace
+
+// The largest size with the picture's aspect ratio inside the offer; the texture waits for a
+// context, so no window is needed for layout.
+TEST(ImageFrame, TakesTheLargestSizeWithThePicturesAspectInsideTheOffer) {
+  ImageFrame picture(new Image(200, 100, 32));
+  struct Case {
+    int offer_width, offer_height, width, height;
+  } cases[] = {{300, 300, 300, 150}, {300, 100, 200, 100}, {200, 100, 200, 100}, {101, 300, 101, 51},
+               {1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    picture.UpdateSize(c.offer_width, c.offer_height);
+    EXPECT_EQ(picture.GetWidth(), c.width) << c.offer_width << "x" << c.offer_height;
+    EXPECT_EQ(picture.GetHeight(), c.height) << c.offer_width << "x" << c.offer_height;
+  }
+}
