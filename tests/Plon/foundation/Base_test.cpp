@@ -56,6 +56,8 @@ TEST(Format, LocalBufferAndHeapPathGiveFullText) {
 }
 
 TEST(FatalPath, DefaultHandlerPrintsMessageAndExitsMinusOne) {
+  // The child starts afresh, so no handler installed by an earlier test is in place.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "handled:%s\n", m.c_str()); }, true);
