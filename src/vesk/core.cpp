@@ -9,8 +9,8 @@
 #include <string>
 
 #include "Plon/Font.h"
+#include "Plon/FrameStyle.h"
 #include "Plon/PlonWindow.h"
-#include "Plon/Stream.h"
 #include "Plon/Stream.h"
 #include "Plon/System.h"
 #include "vesk/args.h"
@@ -22,6 +22,7 @@
 #include "vesk/perfbar.h"
 #include "vesk/screenshot.h"
 #include "vesk/script.h"
+#include "vesk/script_key_list.h"
 #include "vesk/sound_api.h"
 #include "vesk/util.h"
 
@@ -33,6 +34,9 @@ namespace {
 
 Option<bool> gHelpOption("help", false, "Get help");
 
+// The key that reloads every script while the game runs.
+constexpr PlonKey kReloadKey = kKeyF12;
+
 // Keys of the host's own performance-bar measurements.
 const char kLoopMeasurement = 0;
 const char kGcMeasurement = 0;
@@ -42,6 +46,8 @@ struct HostLoop {
   int argc = 0;
   char** argv = nullptr;
   int previous_time = 0;  // of the last UI_Loop call, in ms
+  bool reload_key_was_down = false;
+  std::unique_ptr<KeyList> key_list;
   std::unique_ptr<Font> font;
 };
 HostLoop loop;
@@ -106,13 +112,20 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
   loop.font = LoadHostFont(font_file);
   Font* font = loop.font.get();
   CHECK(font);
-  // Stand-in: the frame styles and the window's frame tree arrive with the frames.
+  InitDefaultFrameStyle(font);
 
   gRootTableau = new TableauFrame;
   const ListId perfbar_id = gRootTableau->AddChild(new Perfbar, 0.5f, 0.5f, 0.5f, 0.5f, 0);
   gRootTableau->SetChildDepth(perfbar_id, 100000);
+  window()->AddFrame(new FocusFrame(gRootTableau), 0.5f, 0.5f, 0.5f, 0.5f, 0);
 
+  Input* input = window()->GetInput();
+  SetScriptInput(input);
   StartScripting(loop.argc, loop.argv);
+
+  loop.key_list = std::make_unique<KeyList>(input);
+  input->AddListener(loop.key_list.get());
+  loop.reload_key_was_down = false;
   loop.previous_time = System::GetTime();
   return true;
 }
@@ -128,6 +141,17 @@ void HostFrame() {
   CallFromFrameLoop(1);
   PopPerfBar(&kLoopMeasurement);
 
+  if (window()->GetInput()->IsKeyDownFrame(kReloadKey)) {
+    if (!loop.reload_key_was_down) {
+      SaveScriptState();
+      StopScripting();
+      StartScripting(loop.argc, loop.argv);
+    }
+    loop.reload_key_was_down = true;
+  } else {
+    loop.reload_key_was_down = false;
+  }
+
   PushPerfBar(&kGcMeasurement, 0, 0.5f, 0);
   BeginScriptCall("gcstep");
   CallFromFrameLoop(0);
@@ -139,11 +163,15 @@ void HostFrame() {
 }
 
 void HostShutDown() {
+  window()->GetInput()->RemoveListener(loop.key_list.get());
+  loop.key_list.reset();
   SaveScriptState();
   StopScripting();
   StopAllSounds();
   System::ShutDown();
-  loop.font.reset();
+  // Text frames that the closed script state queued for destruction keep renderers of the font
+  // until the process ends, so the font stays with them.
+  (void)loop.font.release();
   LOG("exiting");
 }
 

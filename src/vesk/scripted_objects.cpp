@@ -1,19 +1,60 @@
 // vesk/scripted_objects: constructors and methods of the script-created host objects.
 #include "vesk/scripted_objects.h"
 
+#include "Plon/Color.h"
+#include "Plon/FrameStyle.h"
+#include "Plon/PlonFrameWidgets.h"
 #include "vesk/bind/bind.h"
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/perfbar.h"
 
 namespace {
 
+DontKillMeBro<TextFrame> MakeTextFrame(const std::string& text) {
+  return DontKillMeBro<TextFrame>(new TextFrame(text, GetFrameStyle().text_style));
+}
+
+DontKillMeBro<FancyTextFrame> MakeFancyTextFrame(const std::string& text) {
+  return DontKillMeBro<FancyTextFrame>(new FancyTextFrame(text, GetFrameStyle().text_style));
+}
+
 DontKillMeBro<PerfBarManager> MakePerfBarManager(float red, float green, float blue) {
   return DontKillMeBro<PerfBarManager>(new PerfBarManager(red, green, blue));
+}
+
+// The methods both text frame classes share: the frame's place, size and drawing.
+template <typename T>
+bind::Class<T>& AddFrameMethods(bind::Class<T>& frame_class) {
+  return frame_class.template Method<&T::GetX>("GetX")
+      .template Method<&T::GetY>("GetY")
+      .template Method<&T::GetClipX1>("GetClipX1")
+      .template Method<&T::GetClipY1>("GetClipY1")
+      .template Method<&T::GetClipX2>("GetClipX2")
+      .template Method<&T::GetClipY2>("GetClipY2")
+      .template Method<&T::GetHeight>("GetHeight")
+      .template Method<&T::SetPosition>("SetPosition")
+      .template Method<&T::UpdateSize>("UpdateSize")
+      .template Method<&T::Render>("Render")
+      .template Method<&T::SetText>("SetText")
+      .template Method<&T::GetText>("GetText");
+}
+
+// The scripts' way of colouring a plain text frame: no colour type is registered.
+void Text_SetColor(TextFrame* frame, float r, float g, float b, float a) {
+  frame->SetColor(Color(r, g, b, a));
 }
 
 }  // namespace
 
 void RegisterScriptedObjects(lua_State* L) {
+  bind::Class<TextFrame> text_frame(L, "TextFrame_Make");
+  AddFrameMethods(text_frame.Constructor<&MakeTextFrame>())
+      .Method<&TextFrame::GetWidth>("GetWidth")
+      .Method<&TextFrame::SetTextSize>("SetTextSize");
+  bind::Class<FancyTextFrame> fancy_text_frame(L, "FancyTextFrame_Make");
+  AddFrameMethods(fancy_text_frame.Constructor<&MakeFancyTextFrame>());
+  bind::Function<&Text_SetColor>(L, "Text_SetColor");
+
   bind::Class<PerfBarManager>(L, "Perfbar_Init")
       .Constructor<&MakePerfBarManager>()
       .Method<&PerfBarManager::Destroy>("Destroy");

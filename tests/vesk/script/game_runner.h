@@ -60,6 +60,7 @@ inline GameRun RunGame(const std::string& wrap_lua,
   std::vector<std::string> argv;
   if (own_display) argv = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
   argv.push_back(TolvaneExe());
+  argv.push_back("--noreport");  // a failing game starts no reporter window
   argv.insert(argv.end(), args.begin(), args.end());
   // Crash dumps stay in the game directory.
   std::vector<std::string> environment = {"ALSOFT_DRIVERS=null", "TMPDIR=" + run.dir};

@@ -267,9 +267,9 @@ TEST(ScriptFailures, EachCallLogsItsLinesAndEndsInTheFailedCheck) {
        {"Crash", "data/wrap.lua:10: gc breaks", "saving"}},
       // wrap_init hands nothing over and is no crash of the frame loop.
       {"function wrap_init() error('init breaks') end", {"data/wrap.lua:10: init breaks"}},
-      // Without generic_wrap even the hand-over fails.
+      // Without generic_wrap the first frame's render fails, and so does the hand-over.
       {"function wrap_init() generic_wrap = nil end",
-       {"Crash", "attempt to call a nil value", "attempt to call a nil value"}},
+       {"attempt to call a nil value", "attempt to call a nil value"}},
       {"function wrap_init() UI_Loop = nil end",
        {"Crash", "data/wrap.lua:2: attempt to call local 'f' (a nil value)", "saving"}},
       {"function gcstep() error({}) end", {"Crash", "(error object is a table value)", "saving"}},
