@@ -1,5 +1,5 @@
 // vesk/engine_api: the flat engine functions of the scripts: screen, window, keys and mouse,
-// directories, two small drawing calls and the exit request.
+// the configuration and desktop directories, two small drawing calls and the exit request.
 #include "vesk/engine_api.h"
 
 #include <lua.hpp>
@@ -13,6 +13,7 @@
 #include "vesk/bind/bind.h"
 #include "vesk/core.h"
 #include "vesk/engine_api_stack.h"
+#include "vesk/os.h"
 #include "vesk/perfbar.h"
 #include "vesk/screenshot.h"
 #include "vesk/script_keys.h"
@@ -69,6 +70,9 @@ void RegisterEngineApi(lua_State* L) {
   bind::Function<&GetMidName>(L, "GetMidName");
   bind::Function<&TriggerExit>(L, "TriggerExit");
   bind::Function<&SetPerfBarsShown>(L, "Perfbar_Set");
+  bind::Function<&GetConfigDirectory>(L, "GetConfigDirectory");
+  bind::Function<&MakeConfigDirectory>(L, "MakeConfigDirectory");
+  bind::Function<&GetDesktopDirectory>(L, "GetDesktopDirectory");
   bind::Function<&SetNoTexture>(L, "SetNoTexture");
   bind::Function<&GluPerspective>(L, "gluPerspective");
   bind::Function<&ScreenshotTo>(L, "ScreenshotTo");

@@ -7,26 +7,13 @@
 #include <deque>
 #include <vector>
 
+#include "Plon/System.h"
+#include "vesk/os.h"
 #include "vesk/util.h"
 
-#if __has_include("Plon/System.h")
-#include "Plon/System.h"
-static float NowMicro() { return static_cast<float>(System::GetTimeMicro()); }
-#else
-#include <chrono>
-// Stand-in for the System clock until it lands.
-static float NowMicro() {
-  static const auto start = std::chrono::steady_clock::now();
-  return std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - start).count();
-}
-#endif
-#if __has_include("vesk/os.h")
-#include "vesk/os.h"
-#else
-static int GetMemoryUsage() { return 0; }  // stand-in until the OS services land
-#endif
-
 namespace {
+
+float NowMicro() { return static_cast<float>(System::GetTimeMicro()); }
 
 struct OpenMeasurement {
   const void* key;

@@ -208,7 +208,8 @@ ProcessResult RunHost(const std::vector<std::string>& args, const std::string* s
   // A game that ends after its first frame, so that a started host exits by itself.
   WriteFile(dir + "/data/wrap.lua",
             "function generic_wrap(f, ...) return f(...) end function wrap_init() end "
-            "function UI_Loop() TriggerExit() end function gcstep() end function fuckshit() end");
+            "function UI_Loop() TriggerExit() end function gcstep() end function render() end "
+            "function fuckshit() end");
   const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
   if (FileExists(font)) WriteFile(dir + "/Chunkfive.otf", ReadFile(font));
   std::vector<std::string> argv = {TolvaneExe()};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -303,6 +304,28 @@ function wrap_init() print(GetScreenX(), GetScreenY(), GetMidName(), WindowInFoc
                         {}, {}, true);  // alone on its display, so no other window takes the focus
   EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
   EXPECT_TRUE(Logged(run, "1024\t768\tTolVane\ttrue")) << run.process.err;
+}
+
+TEST(EngineApi, ConfigurationAndDesktopDirectoriesUnderTheHome) {
+  const std::string home = MakeTempDir();
+  GameRun run = RunGame(R"lua(
+function wrap_init()
+  print("config", GetConfigDirectory())
+  MakeConfigDirectory()
+  MakeConfigDirectory()  -- again, with every folder there already
+  print("desktop", GetDesktopDirectory())
+  print(pcall(GetConfigDirectory, "x"))
+  TriggerExit()
+end
+)lua",
+                        {}, {}, false, {"HOME=" + home, "XDG_DATA_HOME=", "XDG_CONFIG_HOME="});
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "config\t" + home + "/.local/share/Tol Vane/")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "desktop\t" + home + "/Desktop")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "false\tbad call to GetConfigDirectory(); got (string)")) << run.process.err;
+  struct stat info;
+  ASSERT_EQ(stat((home + "/.local/share/Tol Vane").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
 TEST(ScriptedObjects, PerfbarMeasurementsCloseOnceAndCheckTheirArguments) {
