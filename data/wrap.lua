@@ -1,32 +1,19 @@
--- The smallest game the host runs: every function the host calls, and a title drawn by a text
--- frame. Escape or closing the window ends it. generic_wrap is the one door through which the
--- host calls in.
+-- Tol Vane's demo game. The host calls into the scripts only through generic_wrap, with the
+-- function to call as its first argument; everything else lives in the modules of data/demo/.
+package.path = "data/?.lua;" .. package.path
+local game = require("demo.game")
+
+-- One door for every call from the host: a game could add error reporting or timing here.
 function generic_wrap(f, ...) return f(...) end
 
-local title
+-- "cygwin", then the command line: the program's path and the arguments the host did not use.
+function wrap_init(platform, program, ...) game.init({...}) end
 
-function wrap_init(...)
-  title = TextFrame_Make("Tol Vane")
-  title:SetTextSize(0.1)
-  Text_SetColor(title, 1, 0.8, 0.3, 1)
-end
+function UI_Loop(ms) game.update(ms) end          -- once a frame, with the milliseconds since the last
+function gcstep() collectgarbage("step", 4) end   -- a little garbage collection every frame
+function UI_Key(name, char, kind) game.key(name, char, kind) end
+function render() game.draw() return false end    -- true would draw the host's warning pattern
 
-function UI_Loop(ms) end
-function gcstep() end
-
-function UI_Key(name, char, kind)
-  if name == "escape" and kind == "press" then TriggerExit() end
-end
-
--- Text frames that scripts own are placed and drawn by the scripts themselves.
-function render()
-  local w, h = GetScreenX(), GetScreenY()
-  title:UpdateSize(w, h)
-  title:SetPosition(math.floor((w - title:GetWidth()) / 2), math.floor((h - title:GetHeight()) / 2),
-                    0, 0, w - 1, h - 1)
-  title:Render()
-  return false
-end
-
-function fuckshit() return nil end
-function de_fuckshit(state) end
+-- F12 reloads every script: the old state hands a string to the new one.
+function fuckshit() return game.save() end
+function de_fuckshit(text) game.restore(text) end

@@ -111,6 +111,9 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
 
   loop.font = LoadHostFont(font_file);
   Font* font = loop.font.get();
+  if (!font)
+    LOG("The font %s was found neither in the working directory nor in data/: put a TrueType or "
+        "OpenType font there under that name (tools/setup.sh installs one)\n", font_file);
   CHECK(font);
   InitDefaultFrameStyle(font);
 

@@ -42,6 +42,7 @@ void FailScriptCall(ScriptFailure how) {
 void LoadScriptFile(const char* name) {
   lua_State* L = gScriptState;
   const int top = lua_gettop(L);
+  std::string data_error;
   for (const char* folder : {"data/", "vesk/"}) {
     lua_settop(L, top);
     const std::string path = std::string(folder) + name;
@@ -49,7 +50,13 @@ void LoadScriptFile(const char* name) {
       lua_settop(L, top);
       return;
     }
+    if (data_error.empty()) data_error = ScriptErrorText(L);
   }
+  // The game's own error (a syntax error with its file and line, say) comes from data/; the
+  // fallback's, which the check reports, is usually only that vesk/ has no such file.
+  LOG("%s", data_error.c_str());
+  LOG("The game's scripts did not run: data/%s must exist in the working directory and run "
+      "without error (docs/scripting.md shows a minimal game)\n", name);
   CHECK(0, "%s", ScriptErrorText(L));
 }
 
