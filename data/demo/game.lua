@@ -89,7 +89,12 @@ function game.draw()
   require("demo.draw").opaque(w, h)
 end
 
-function game.save() return save.encode(state) end
+-- Called before the script state closes (F12 or shutdown). A sound source that is collected
+-- keeps playing, so the hum stops here; the new state starts it again from state.hum.
+function game.save()
+  audio.set_hum(false)
+  return save.encode(state)
+end
 
 function game.restore(text)
   for k, v in pairs(save.decode(text)) do state[k] = v end
