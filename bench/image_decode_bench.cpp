@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../tests/Plon/render/image_files.h"
+#include "bench_pictures.h"
 #include "Plon/Image.h"
 #include "Plon/Stream.h"
 
@@ -17,23 +17,8 @@ using image_files::Bytes;
 
 constexpr int kSize = 2048;
 
-// A photograph-like picture: smooth gradients with a little noise.
 const image_files::Picture& Photo() {
-  static const image_files::Picture picture = [] {
-    image_files::Picture p{kSize, kSize, std::vector<uint8_t>(size_t(kSize) * kSize * 4)};
-    uint32_t state = 12345;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
-        state = state * 1664525 + 1013904223;
-        const int noise = int(state >> 28) - 8;
-        uint8_t* q = p.At(x, y);
-        q[0] = uint8_t(std::clamp(x / 8 + noise, 0, 255));
-        q[1] = uint8_t(std::clamp(y / 8 + noise, 0, 255));
-        q[2] = uint8_t(std::clamp((x + y) / 16 + noise, 0, 255));
-        q[3] = 255;
-      }
-    return p;
-  }();
+  static const image_files::Picture picture = bench_pictures::Photo(kSize, kSize);
   return picture;
 }
 

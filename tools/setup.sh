@@ -21,6 +21,10 @@ packages=(
   # crash traces
   binutils
 )
+# With --bench (bench/run.sh): the peer engine the benchmarks measure against, and the profiler.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(love valgrind)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,11 @@
+-- Start-up: the first frame's first callback marks it, and the game ends after that frame.
+dofile("data/host.lua")
+
+function render()
+  Bench.Mark("first")
+  return false
+end
+function UI_Loop(ms)
+  Bench.Mark("first")
+  Bench.Quit()
+end
