@@ -5,8 +5,9 @@
 
 namespace {
 
+// The name's length is known at compile time, so a lookup compares lengths before bytes.
 struct NamedKey {
-  const char* name;
+  std::string_view name;  // of a literal: null-terminated
   PlonKey key;
 };
 
@@ -70,7 +71,7 @@ PlonKey KeyFromScriptName(std::string_view id) {
 const char* ScriptNameOfKey(const PlonKey& key) {
   static const CharacterNames characters;
   for (const NamedKey& named : kEventNames)
-    if (key == named.key) return named.name;
+    if (key == named.key) return named.name.data();
   if (key.IsKeyboardKey() && key.index >= 0 && key.index < 128) return characters.text[key.index];
   return "";
 }
