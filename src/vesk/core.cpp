@@ -95,6 +95,8 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
   }
   loop.argc = argc;
   loop.argv = argv;
+  if (!SoundSystemOpen())
+    LOG("No sound device could be opened (the lines above say why): the game runs silent\n");
 
   window()->SetTitle(title);
   PlonWindowSettings gws;

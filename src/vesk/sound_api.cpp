@@ -23,11 +23,6 @@ using SoundCache = std::map<SoundKey, std::unique_ptr<SoundSample>>;
 SoundCache gSoundCache;
 std::vector<SoundSource> gPlayedSounds;
 
-bool SoundSystemOpen() {
-  SoundManager* manager = SoundManager::Get();
-  return manager && manager->system();
-}
-
 // Forgets the fire-and-forget plays that have ended.
 void TidyPlayedSounds() {
   auto ended = std::remove_if(gPlayedSounds.begin(), gPlayedSounds.end(), [](SoundSource& s) {
@@ -39,6 +34,11 @@ void TidyPlayedSounds() {
 }
 
 }  // namespace
+
+bool SoundSystemOpen() {
+  SoundManager* manager = SoundManager::Get();
+  return manager && manager->system();
+}
 
 float QuantiseSoundVolume(float volume) {
   // NaN would break the cache's ordering.

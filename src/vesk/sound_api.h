@@ -9,6 +9,9 @@
 
 #include "Plon/Sound.h"
 
+// True when the sound library opened a device; without one the program runs silent.
+bool SoundSystemOpen();
+
 // The extensions tried, in this order, after "data/<name>".
 extern const char* const kSoundEffectExtensions[4];
 

@@ -116,6 +116,18 @@ TEST(Demo, PlaysReloadsWithItsStateSoundsAndSavesScreenshots) {
   EXPECT_GT(Peak(mixed), 0.1f);
 }
 
+TEST(FirstRun, WithoutASoundDeviceTheGameRunsSilentAndSaysSo) {
+  GameRun run = RunGame(R"lua(
+function wrap_init() PlaySound_Core("no/such/sound", 1) TriggerExit() end
+)lua",
+                        {}, {}, false, {"ALSOFT_DRIVERS=no-such-driver"});
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "No sound device could be opened (the lines above say why): the game "
+                          "runs silent"))
+      << run.process.err;
+  EXPECT_TRUE(Logged(run, "Cannot find sound effect no/such/sound")) << run.process.err;
+}
+
 // True when `text` matches `pattern`, in which each '*' stands for any run of characters.
 bool Glob(const std::string& pattern, const std::string& text) {
   const size_t star = pattern.find('*');

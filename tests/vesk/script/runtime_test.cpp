@@ -306,6 +306,40 @@ function wrap_init() print(GetScreenX(), GetScreenY(), GetMidName(), WindowInFoc
   EXPECT_TRUE(Logged(run, "1024\t768\tTolVane\ttrue")) << run.process.err;
 }
 
+TEST(EngineApi, SetNoTextureGluPerspectiveAndTheCursor) {
+  GameRun run = RunGame(R"lua(
+function UI_Loop()
+  gl.Enable("TEXTURE_2D")
+  gl.MatrixMode("TEXTURE") gl.Translate(0.5, 0.25, 0)
+  gl.MatrixMode("PROJECTION")
+  SetNoTexture()
+  local m = gl.GetArray("TEXTURE_MATRIX")
+  print("no texture", gl.IsEnabled("TEXTURE_2D"), gl.GetConst("MATRIX_MODE"), m[13], m[14], m[1])
+  gl.MatrixMode("PROJECTION") gl.LoadIdentity()
+  gluPerspective(90, 2, 1, 3)
+  local p = gl.GetArray("PROJECTION_MATRIX")
+  print("perspective", p[1], p[6], p[11], p[12], p[15])
+  gl.MatrixMode("MODELVIEW")
+  ShowMouseCursor(false)
+  ShowMouseCursor(true)
+  print(pcall(ShowMouseCursor, 1))
+  print(pcall(gluPerspective, 90, 2, 1))
+  print("mouse", type(GetMouseX()), type(GetMouseY()))
+  TriggerExit()
+end
+)lua");
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "no texture\tfalse\tMODELVIEW\t0\t0\t1")) << run.process.err;
+  // fovy 90 and aspect 2 from 1 to 3: x scale 1/2, y scale 1, depth -(3+1)/2 and -2*3*1/2.
+  EXPECT_TRUE(Logged(run, "perspective\t0.5\t1\t-2\t-1\t-3")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "false\tbad call to ShowMouseCursor(boolean); got (number)"))
+      << run.process.err;
+  EXPECT_TRUE(Logged(run, "false\tbad call to gluPerspective(number, number, number, number); "
+                          "got (number, number, number)"))
+      << run.process.err;
+  EXPECT_TRUE(Logged(run, "mouse\tnumber\tnumber")) << run.process.err;
+}
+
 TEST(EngineApi, ConfigurationAndDesktopDirectoriesUnderTheHome) {
   const std::string home = MakeTempDir();
   GameRun run = RunGame(R"lua(
