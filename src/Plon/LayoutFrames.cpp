@@ -216,10 +216,6 @@ void MinSizeFrame::SetPosition(int screen_x, int screen_y, int clip_x1, int clip
 // ---------------------------------------------------------------------------------------------
 // MaxSizeFrame
 
-namespace {
-
-// The scroll position after the view or the content changed size, in the same proportion of
-// the scroll range.
 int KeepScrollProportion(int pos, int old_view, int new_view, int old_total, int new_total) {
   if (new_view == old_view) return pos;
   if (old_view >= old_total) return 0;
@@ -227,7 +223,6 @@ int KeepScrollProportion(int pos, int old_view, int new_view, int old_total, int
                           (old_total - old_view));
 }
 
-// The scroll position on one axis that brings [a1, a2] into a view of the given size.
 int ScrollPosition(int view, int total, int pos, int a1, int a2, bool center) {
   if (view >= total) return 0;
   if (center) return (a1 + a2 - view) / 2;
@@ -240,8 +235,6 @@ int ScrollPosition(int view, int total, int pos, int a1, int a2, bool center) {
   if (a1 > pos) return a1;
   return pos;
 }
-
-}  // namespace
 
 MaxSizeFrame::MaxSizeFrame(PlonFrame* child, float max_width, float max_height)
     : max_width_(max_width), max_height_(max_height) {

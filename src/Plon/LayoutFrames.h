@@ -15,6 +15,13 @@ constexpr float kSizeLimitRec = -1e20f;
 // A size limit in pixels: value × window extent, or one of the special values.
 int ResolveSizeLimit(float value, int rec_size, int window_size);
 
+// The scroll position after the view or the content changed size, in the same proportion of
+// the scroll range: kept when the view kept its size, 0 when everything was visible before.
+int KeepScrollProportion(int pos, int old_view, int new_view, int old_total, int new_total);
+// The scroll position on one axis that brings [a1, a2] (content pixels) into a view of the
+// given size over content of the given total size, moving as little as possible from pos.
+int ScrollPosition(int view, int total, int pos, int a1, int a2, bool center);
+
 // Fixed padding in pixels around the child.
 class PaddedFrame : public SingleParentFrame {
  public:

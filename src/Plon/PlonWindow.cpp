@@ -151,6 +151,8 @@ int PlonWindow::Think(int dt) {
   return System::GetTime() - t;
 }
 
+void PlonWindow::SetInput(std::unique_ptr<Input> input) { input_ = std::move(input); }
+
 void PlonWindow::RenderFrames() {
   glClear(GL_COLOR_BUFFER_BIT | (settings_.stencil_bits > 0 ? GL_STENCIL_BUFFER_BIT : 0));
   // Window pixels, origin at the top left, y growing downwards.

@@ -51,6 +51,8 @@ class PlonWindow {
   bool IsMinimized() const { return is_minimized_; }
   const std::string& GetTitle() const { return title_; }
   Input* GetInput() const { return input_.get(); }
+  // Puts another input system in place, as tests do to drive the frames with scripted readings.
+  void SetInput(std::unique_ptr<Input> input);
   // The platform window, or null while none exists.
   OsWindowData* GetOsData() const { return os_data_; }
 
