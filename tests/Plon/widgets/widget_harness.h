@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Plon/Input.h"
@@ -18,6 +20,10 @@ struct ScriptedPlatform {
   int now = 1000;
   int cursor_x = 0, cursor_y = 0;  // the window sits at (0, 0) of the screen
   bool num_lock = false;
+  // For code that runs frames itself (System::Think): each platform read takes the next batch of
+  // (key, amount) readings and advances the clock by 10 ms.
+  std::deque<std::vector<std::pair<PlonKey, float>>> batches;
+  bool clock_per_read = false;
 };
 
 // The window as the Input sees it; key events go on to the window object's routing.
@@ -25,6 +31,19 @@ class ScriptedInputWindow : public InputWindow {
  public:
   ScriptedInputWindow(ScriptedPlatform* p, PlonWindow* window) : p_(p), window_(window) {}
   std::vector<OsKeyEvent> GetInputEvents() override {
+    if (p_->clock_per_read) p_->now += 10;
+    if (!p_->batches.empty()) {
+      for (const auto& reading : p_->batches.front()) {
+        OsKeyEvent e;
+        e.key = reading.first;
+        e.press_amount = reading.second;
+        e.time = p_->now;
+        e.cursor_x = p_->cursor_x;
+        e.cursor_y = p_->cursor_y;
+        p_->pending.push_back(e);
+      }
+      p_->batches.pop_front();
+    }
     std::vector<OsKeyEvent> events;
     events.swap(p_->pending);
     OsKeyEvent snapshot;
