@@ -242,6 +242,9 @@ class MultiParentFrame : public PlonFrame {
 class FocusFrame : public SingleParentFrame {
  public:
   explicit FocusFrame(PlonFrame* child);
+  // The child leaves while this is still a whole focus frame: on leaving, it asks its focus
+  // frame whether it was in focus.
+  ~FocusFrame() override { SetChild(nullptr); }
 
   // Asks the window for focus without scrolling to it.
   void DemandFocus();

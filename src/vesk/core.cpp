@@ -172,11 +172,10 @@ void HostShutDown() {
   loop.key_list.reset();
   SaveScriptState();
   StopScripting();
+  DestroyKilledObjects();  // what closing the script state released
   StopAllSounds();
   System::ShutDown();
-  // Text frames that the closed script state queued for destruction keep renderers of the font
-  // until the process ends, so the font stays with them.
-  (void)loop.font.release();
+  loop.font.reset();
   LOG("exiting");
 }
 
