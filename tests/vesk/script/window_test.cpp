@@ -219,7 +219,7 @@ end
 TEST(KeysAndMouse, RealPressesReachUiKeyAndTheQueries) {
   GameRun run = RunGame(R"lua(
 local frames, elapsed, held = 0, 0, nil
-local pressed_frames, down_frames, upper_down, repeats = 0, 0, false, 0
+local pressed_frames, down_frames, upper_down, repeats, skip_ms = 0, 0, false, 0, false
 function UI_Key(name, char, kind)
   if name == "b" then
     if kind == "press_repeat" then repeats = repeats + 1 end
@@ -234,13 +234,15 @@ function UI_Loop(ms)
     os.execute("xdotool key a shift+a space Return F2 grave 5 minus")
     os.execute("xdotool keydown b")
     held = 0
+    -- The next frame's milliseconds include the time xdotool took: the key was not held then.
+    skip_ms = true
   end
   if held then
-    held = held + ms
+    if skip_ms then skip_ms = false else held = held + ms end
     if WasKeyPressed_Frame("b") then pressed_frames = pressed_frames + 1 end
     if IsKeyDownFrame("b") then down_frames = down_frames + 1 end
     if IsKeyDownFrame("B") then upper_down = true end
-    if held > 800 then
+    if held > 1200 then  -- past the X server's auto-repeat delay (660 ms by default)
       os.execute("xdotool keyup b")
       print("b", pressed_frames, down_frames > 1, upper_down, repeats > 0)
       held = nil
