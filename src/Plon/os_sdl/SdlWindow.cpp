@@ -4,7 +4,9 @@
 
 #include <GL/glew.h>
 
+#include <cstdlib>
 #include <map>
+#include <string>
 
 #include "Plon/Base.h"
 #include "Plon/OsIcon.h"
@@ -26,6 +28,16 @@ bool StartVideo() {
   // A full-screen window that loses focus is minimised, which restores the desktop's mode.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return false;
+  }
+  // Without a display SDL falls back to drivers that show nothing. A game nobody can see is a
+  // failure to report, unless SDL_VIDEODRIVER chose such a driver on purpose.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError(
+        "No display to open a window on (DISPLAY is not set, or its X server cannot be reached): "
+        "run the game on a desktop, or on a virtual display with xvfb-run");
     return false;
   }
   gVideoStarted = true;

@@ -139,11 +139,13 @@ bool Glob(const std::string& pattern, const std::string& text) {
 }
 
 // The first mistakes: each ends in the fatal path with the log saying what to do.
-TEST(FirstRun, MissingScriptSyntaxErrorAndMissingFontSayWhatIsWrong) {
+TEST(FirstRun, MissingScriptSyntaxErrorMissingFontAndNoDisplaySayWhatIsWrong) {
+  const std::string kGame = "function generic_wrap(f, ...) return f(...) end";
   struct Case {
     std::map<std::string, std::string> files;
     bool with_font;
     std::vector<std::string> lines;  // in this order, among the messages
+    std::vector<std::string> env = {};
   } cases[] = {
       {{}, true,
        {"cannot open data/wrap.lua: No such file or directory",
@@ -153,17 +155,23 @@ TEST(FirstRun, MissingScriptSyntaxErrorAndMissingFontSayWhatIsWrong) {
       {{{"data/wrap.lua", "function generic_wrap(f, ...)\n  return f(...)\nen\n"}}, true,
        {"data/wrap.lua:3: 'end' expected (to close 'function' at line 1) near 'en'",
         "The game's scripts did not run: *", "Error at vesk/script.cpp:*"}},
-      {{{"data/wrap.lua", "function generic_wrap(f, ...) return f(...) end"}}, false,
+      {{{"data/wrap.lua", kGame}}, false,
        {"The font Chunkfive.otf was found neither in the working directory nor in data/: put a "
         "TrueType or OpenType font there under that name (tools/setup.sh installs one)",
         "Error at vesk/core.cpp:* - font"}},
+      {{{"data/wrap.lua", kGame}}, true,
+       {"SDL video: No display to open a window on (DISPLAY is not set, or its X server cannot be "
+        "reached): run the game on a desktop, or on a virtual display with xvfb-run",
+        "Error at vesk/core.cpp:* - window()->Create(width, height, false, gws)"},
+       {"DISPLAY=", "WAYLAND_DISPLAY="}},
   };
   for (const Case& c : cases) {
     const std::string dir = MakeTempDir();
     for (const auto& [path, content] : c.files) WriteFile(dir + "/" + path, content);
     if (c.with_font) WriteFile(dir + "/Chunkfive.otf", ReadFile(kSource + "/Chunkfive.otf"));
-    ProcessResult r = RunProcess({TolvaneExe(), "--noreport"}, dir,
-                                 {"ALSOFT_DRIVERS=null", "TMPDIR=" + dir}, 60000);
+    std::vector<std::string> env = {"ALSOFT_DRIVERS=null", "TMPDIR=" + dir};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    ProcessResult r = RunProcess({TolvaneExe(), "--noreport"}, dir, env, 60000);
     EXPECT_EQ(r.exit_code, 1) << r.err;
     const std::vector<std::string> messages = LogMessages(r.err);
     auto at = messages.begin();
