@@ -170,6 +170,23 @@ TEST_F(Menus, DrawsTheSelectionInTheFocusColours) {
   EXPECT_NEAR(selected[2], 242, 3);
 }
 
+TEST_F(Menus, BorderFactoriesSizeEveryItemToItsCell) {
+  MenuFrame* menu = Menu({"A", "Much longer label"}, 1, 2);
+  DummyMenuFrame* grid = menu->GetGrid();
+  EXPECT_NE(grid->GetItem(0)->GetWidth(), grid->GetItem(1)->GetWidth());
+  // Exactly as wide as offered, and a fixed padding: every border fills its cell.
+  menu->SetBorderFactory(new MenuFrame::BasicItemBorderFactory(3, 0, 0, -1));
+  window->LayOut();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(grid->GetItem(i)->GetWidth() + 2, grid->GetCellWidth());  // the view's padding
+    EXPECT_EQ(grid->GetItem(i)->GetX(), menu->GetX() + 1);
+  }
+  int x, y;
+  CellCenter(menu, 1, &x, &y);
+  ClickAt(x, y);  // the items still answer after the rebuild
+  EXPECT_EQ(menu->GetSelection(), 1);
+}
+
 // An item that asks for what it may not: to unconfirm while the menu is not confirmed.
 class RudeItem : public GuiMenuItem {
  public:

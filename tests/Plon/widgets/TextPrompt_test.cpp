@@ -200,4 +200,26 @@ TEST_F(Prompts, DrawsTheSelectionAndABlinkingCursor) {
   EXPECT_GT(cursor_pixels(), 5);
 }
 
+TEST_F(Prompts, MovingTheCursorScrollsItIntoViewInANarrowBox) {
+  auto* widget = new StringPromptWidget("a rather long line of text in a narrow box", 80, 0.08f,
+                                        prompt_view(), box_view());
+  Add(widget, 0.1f, 0.1f);
+  StringPromptFrame* prompt = widget->GetPrompt();
+  DummyTextPromptFrame* d = prompt->GetDummy();
+  ExactWidthFrame* box = widget->GetWidthFrame();
+  ASSERT_GT(d->GetWidth(), box->GetWidth());
+  auto cursor_visible = [&] {
+    int x = d->GetX() + d->GetLeftPadding() + d->GetCharOffset(prompt->GetCursor());
+    return x >= box->GetX() && x <= box->GetX() + box->GetWidth() - 1;
+  };
+  Tap(kKeyHome);
+  EXPECT_EQ(d->GetX(), box->GetX());
+  EXPECT_TRUE(cursor_visible());
+  Tap(kKeyEnd);
+  EXPECT_LT(d->GetX(), box->GetX());
+  EXPECT_TRUE(cursor_visible());
+  for (int i = 0; i < 10; ++i) Tap(kKeyLeft);
+  EXPECT_TRUE(cursor_visible());
+}
+
 }  // namespace
