@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include <cstdlib>
+#include <typeinfo>
 
 #include "Plon/Base.h"
 #include "Plon/Image.h"
@@ -22,6 +23,17 @@ FT_Library FreeType() {
     return made;
   }();
   return library;
+}
+
+// The glyph's quad over its box, shifted by (dx, dy) at depth z, inside glBegin(GL_QUADS).
+void EmitGlyphQuad(const FontBitmap* bitmap, unsigned char ch, int dx, int dy, float z) {
+  const GlyphMetrics& g = bitmap->Glyph(ch);
+  float u1, v1, u2, v2;
+  bitmap->GetTexCoords(ch, &u1, &v1, &u2, &v2);
+  glTexCoord2f(u1, v1), glVertex3f(float(g.x1 + dx), float(g.y1 + dy), z);
+  glTexCoord2f(u2, v1), glVertex3f(float(g.x2 + 1 + dx), float(g.y1 + dy), z);
+  glTexCoord2f(u2, v2), glVertex3f(float(g.x2 + 1 + dx), float(g.y2 + 1 + dy), z);
+  glTexCoord2f(u1, v2), glVertex3f(float(g.x1 + dx), float(g.y2 + 1 + dy), z);
 }
 
 // Text without the bytes that have no glyph.
@@ -172,7 +184,20 @@ void TextRenderer::Print(int x, int y, const std::string& text, const Color& col
   glBindTexture(GL_TEXTURE_2D, texture->GetGlId());
   glPushMatrix();
   glTranslatef(float(pen_x), float(baseline), 0);
-  lists_.Call(int(kept.size()), GL_BYTE, kept.data());
+  if (typeid(*font_) == typeid(Font)) {
+    // Plain glyphs: the same quads at the same places as the lists draw, but as one primitive
+    // for the whole text; a list per character costs the driver a draw each.
+    glBegin(GL_QUADS);
+    int dx = 0;
+    for (char c : kept) {
+      const unsigned char ch = static_cast<unsigned char>(c);
+      EmitGlyphQuad(bitmap_, ch, dx, 0, 0);
+      dx += font_->GetDx(bitmap_, ch);
+    }
+    glEnd();
+  } else {
+    lists_.Call(int(kept.size()), GL_BYTE, kept.data());
+  }
   glPopMatrix();
 
   glDisable(GL_TEXTURE_2D);
@@ -232,14 +257,8 @@ int Font::GetAscent(const FontBitmap* bitmap) const { return bitmap->GetAscent()
 int Font::GetDescent(const FontBitmap* bitmap) const { return bitmap->GetDescent(); }
 
 void Font::DrawGlyphQuad(const FontBitmap* bitmap, unsigned char ch, int dx, int dy, float z) {
-  const GlyphMetrics& g = bitmap->Glyph(ch);
-  float u1, v1, u2, v2;
-  bitmap->GetTexCoords(ch, &u1, &v1, &u2, &v2);
   glBegin(GL_QUADS);
-  glTexCoord2f(u1, v1), glVertex3f(float(g.x1 + dx), float(g.y1 + dy), z);
-  glTexCoord2f(u2, v1), glVertex3f(float(g.x2 + 1 + dx), float(g.y1 + dy), z);
-  glTexCoord2f(u2, v2), glVertex3f(float(g.x2 + 1 + dx), float(g.y2 + 1 + dy), z);
-  glTexCoord2f(u1, v2), glVertex3f(float(g.x1 + dx), float(g.y2 + 1 + dy), z);
+  EmitGlyphQuad(bitmap, ch, dx, dy, z);
   glEnd();
 }
 

@@ -53,6 +53,23 @@ TEST(FontGl, TextLandsAtItsTopLeftCornerAndWidth) {
   font.ReleaseRenderer(r);
 }
 
+// A plain font draws a whole text as one primitive: each glyph must land where printing it
+// alone at its pen position puts it.
+TEST(FontGl, TextIsItsGlyphsPrintedOneByOne) {
+  std::unique_ptr<FontOutline> outline = TinyOutline();
+  Font font(outline.get(), false);
+  TextRenderer* r = font.GetRenderer(20, 0);
+  GlWindow window(96, 32);
+  ASSERT_TRUE(window.ok());
+  r->Print(5, 3, "AAAA", Color::kRed);
+  const std::vector<uint8_t> whole = window.Read();
+  window.Clear();
+  for (int i = 0; i < 4; ++i) r->Print(5 + 18 * i, 3, "A", Color::kRed);
+  EXPECT_EQ(window.Read(), whole);
+  EXPECT_EQ(LitBox(window), (Box{5, 3, 5 + 3 * 18 + 11, 3 + 17}));
+  font.ReleaseRenderer(r);
+}
+
 TEST(FontGl, UnderlineRunsBelowTheBaselineOverTheTextWidth) {
   std::unique_ptr<FontOutline> outline = TinyOutline();
   Font font(outline.get(), false);
