@@ -32,6 +32,8 @@ fi
 
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 export LIBGL_ALWAYS_SOFTWARE=1
+# Screenshots and settings the game saves stay with the logs.
+export XDG_DATA_HOME="$work/data-home"
 # The keys a player might press; escape is left out, as games use it to quit.
 keys=(a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9 space Return
       BackSpace Tab Left Right Up Down shift ctrl Delete Home End Prior Next F1 F2 F3 grave)
