@@ -28,6 +28,8 @@ std::string WriteDebugDump() {
     size_t kept = line.find_last_not_of('\n');  // every trailing newline becomes one
     dump.write(line.data(), kept == std::string::npos ? 0 : kept + 1).put('\n');
   }
+  // A full disk shows only when the buffered lines go out.
+  dump.close();
   return dump.good() ? path : "";
 }
 

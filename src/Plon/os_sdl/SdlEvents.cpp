@@ -35,8 +35,9 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
       data->is_in_focus = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
       break;
     case SDL_WINDOWEVENT_CLOSE:
-      // The window object destroys itself in answer; `data` is gone afterwards.
-      if (data->on_close_request) data->on_close_request();
+      // The window object destroys itself in answer; `data` is gone afterwards, and with it
+      // the callback, so the call runs on a copy that outlives it.
+      if (data->on_close_request) std::function<void()>(data->on_close_request)();
       break;
     default:
       break;

@@ -28,7 +28,7 @@ Uint32 GetWindowId(const SDL_Event& event) {
 
 void QueueReading(const SDL_Event& event, OsWindowData* data, InputPollingThread* input) {
   OsKeyEvent reading;
-  reading.time = GetSdlEventTime(event.common.timestamp);
+  reading.time = input->EventTime(event.common.timestamp);
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -43,6 +43,13 @@ void InputPollingThread::QueueWheelNotch(const PlonKey& wheel_key, int time) {
   (wheel_key == kKeyMouseWheelUp ? wheel_up_pending_ : wheel_down_pending_) = true;
 }
 
+int InputPollingThread::EventTime(Uint32 timestamp) {
+  // The two clocks' milliseconds do not turn over together, so two events of one millisecond
+  // could come out a millisecond apart the wrong way round: a release before its press.
+  last_event_time_ = std::max(GetSdlEventTime(timestamp), last_event_time_);
+  return last_event_time_;
+}
+
 std::vector<OsKeyEvent> InputPollingThread::TakeReadings() {
   std::vector<OsKeyEvent> readings;
   readings.swap(queue_);

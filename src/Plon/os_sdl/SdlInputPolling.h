@@ -30,6 +30,9 @@ class InputPollingThread : public Thread {
   void SetLocks(bool num_lock, bool caps_lock) { num_lock_ = num_lock, caps_lock_ = caps_lock; }
   // Joysticks are read only while the window is in the foreground.
   void SetForeground(bool foreground) { foreground_ = foreground; }
+  // The time of an SDL event on the System::GetTime clock, never before that of the event
+  // queued ahead of it.
+  int EventTime(Uint32 timestamp);
 
  protected:
   void Run() override;
@@ -43,6 +46,7 @@ class InputPollingThread : public Thread {
   bool num_lock_ = false, caps_lock_ = false;
   bool foreground_ = true;
   bool wheel_up_pending_ = false, wheel_down_pending_ = false;
+  int last_event_time_ = 0;
 };
 
 // The polling thread of a window, or null when its input is not running.

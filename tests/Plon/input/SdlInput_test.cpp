@@ -7,10 +7,14 @@
 
 #include "Plon/os_sdl/SdlScancodes.h"
 #include "os_input_harness.h"
+#include "support/private_display.h"
 
 namespace {
 
 const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new InputTestEnvironment);
+// Readings count only in focus, which no other test's window may take.
+const auto* const gKeyDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("OsInputTest"));
+const auto* const gPadDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("JoystickTest"));
 
 TEST(SdlScancode, KeysAsTable) {
   const struct {

@@ -120,7 +120,7 @@ inline uint32_t PackMasked(uint8_t value, uint32_t mask) {
   if (!mask) return 0;
   int shift = 0, bits = 0;
   while (!((mask >> shift) & 1)) ++shift;
-  while ((mask >> (shift + bits)) & 1) ++bits;
+  while (shift + bits < 32 && ((mask >> (shift + bits)) & 1)) ++bits;
   return (uint32_t(value) >> (8 - std::min(bits, 8))) << shift;
 }
 

@@ -162,7 +162,8 @@ TEST_F(SoundWithFake, LoadReturnsNullForAnInvalidStreamOrARefusedSound) {
 }
 
 TEST_F(SoundWithFake, LoadReadsOnlyWhatFollowsTheStreamPosition) {
-  InputStream stream = MemoryStream("skipREST");
+  const std::string bytes = "skipREST";  // outlives the stream, which does not copy it
+  InputStream stream = MemoryStream(bytes);
   ASSERT_TRUE(stream->SeekRelative(4));
   std::unique_ptr<SoundSample> sample = SoundSample::Load(stream, false, 1.0f);
   ASSERT_NE(sample, nullptr);

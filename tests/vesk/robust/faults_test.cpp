@@ -1,0 +1,102 @@
+// Faults of the player's machine that the host must survive: a full disk when the crash dump is
+// written, places it cannot write to, and its window hidden and the focus taken away while the
+// game runs. (No sound device and a controller unplugged while running are tested beside the
+// sound system and the input polling thread.)
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "support/process.h"
+#include "vesk/os.h"
+#include "vesk/script/game_runner.h"
+
+namespace {
+
+// A full disk, as far as the host can tell: every write to a file fails (the size limit makes
+// write() fail with EFBIG once the signal it would raise is ignored).
+TEST(Faults, CrashDumpOnAFullDiskEndsWithoutADumpOrReporter) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/data/reporter", "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
+  chmod((dir + "/data/reporter").c_str(), 0755);
+  // The invalid option value fails its check while reporting is on.
+  ProcessResult r = RunProcess(
+      {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" --report=yes --addr2line=maybe",
+       TolvaneExe()},
+      dir, {"TMPDIR=" + dir});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_NE(r.err.find("] Failed to write file, aborting with a vengeance\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Wrote debug dump"), std::string::npos) << r.err;
+  EXPECT_FALSE(FileExists(dir + "/data/started"));
+}
+
+// Root may write anywhere its permissions allow, so an unwritable place here is a path that
+// runs through a regular file: creating anything under it fails as on a read-only disk.
+TEST(Faults, ScreenshotToAnUnwritablePlaceFailsAndTheGameGoesOn) {
+  GameRun run = RunGame(R"lua(
+local frames = 0
+function UI_Loop()
+  frames = frames + 1
+  if frames == 3 then
+    print("blocked", ScreenshotTo("blocked/shot.png"))
+    print("missing", ScreenshotTo("no/such/folder/shot.png"))
+    print("written", ScreenshotTo("shot.png"))
+  elseif frames == 5 then
+    TriggerExit()
+  end
+end
+)lua",
+                        {{"blocked", "a file, not a folder"}});
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "blocked\tfalse")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "missing\tfalse")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "written\ttrue")) << run.process.err;
+  EXPECT_TRUE(FileExists(run.dir + "/shot.png"));
+}
+
+TEST(Faults, ConfigDirectoryThatCannotBeMadeIsLeftAlone) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/data-home", "a file where the folder would go");
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", (dir + "/data-home").c_str(), 1);
+  MakeConfigDirectory();
+  EXPECT_EQ(GetConfigDirectory(), dir + "/data-home/Tol Vane/");
+  EXPECT_FALSE(FileExists(GetConfigDirectory()));
+  EXPECT_EQ(ReadFile(dir + "/data-home"), "a file where the folder would go");
+  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+}
+
+// The window hidden (as when minimised) and shown again, and the focus taken away and given
+// back, while frames run: the frame loop goes on throughout and the game ends normally.
+TEST(Faults, HiddenWindowAndLostFocusComeBack) {
+  GameRun run = RunGame(R"lua(
+local frames = 0
+local function x(command) os.execute("xdotool " .. command .. " >/dev/null 2>&1") end
+local function window() return "$(xdotool search --name '^Tol Vane$' | head -n 1)" end
+function UI_Loop()
+  frames = frames + 1
+  if frames == 5 then
+    print("focus at start", WindowInFocus())
+    x("windowunmap --sync " .. window())
+  elseif frames == 15 then
+    print("focus while hidden", WindowInFocus())
+    x("windowmap --sync " .. window())
+    x("windowfocus --sync " .. window())
+  elseif frames == 25 then
+    print("focus when back", WindowInFocus())
+  elseif frames == 35 then
+    TriggerExit()
+  end
+end
+)lua",
+                        {}, {}, true);
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "focus at start\ttrue")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "focus while hidden\tfalse")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "focus when back\ttrue")) << run.process.err;
+}
+
+}  // namespace

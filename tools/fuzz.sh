@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Fuzzing campaigns: builds every fuzz/*_fuzz.cpp as a libFuzzer program (clang, AddressSanitizer
+# and UndefinedBehaviorSanitizer) in build-fuzz/ and runs the targets one after another, each
+# for SECONDS or 10 million executions, whichever comes first, at the lowest CPU priority.
+#
+#   bash tools/fuzz.sh [SECONDS] [TARGET...]      (default: 600 seconds, every target)
+#
+# Each target starts from its committed seeds in fuzz/corpus/<target>/ and grows a scratch
+# corpus in $FUZZ_WORK/<target>/ (default /tmp/tolvane-fuzz); a crash, leak or timeout leaves
+# its input there as crash-*, leak-* or timeout-*. Copy a fixed finding into the seed corpus so
+# that the test suite replays it. The last line per target in $FUZZ_WORK/summary.txt gives its
+# executions and new findings.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-600}
+shift || true
+work=${FUZZ_WORK:-/tmp/tolvane-fuzz}
+runs=${FUZZ_RUNS:-10000000}
+
+bash tools/setup.sh
+CC=clang CXX=clang++ BUILD_DIR=build-fuzz bash tools/build.sh -DTOLVANE_FUZZ=ON -DTOLVANE_SANITIZE=ON
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
+
+mkdir -p "$work"
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+# A leak in the code under test is a finding; the fuzzer's own detector checks each new input.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+for target in "${targets[@]}"; do
+  mkdir -p "$work/$target"
+  log="$work/$target.log"
+  echo "fuzz: $target for ${seconds}s or $runs runs (log $log)"
+  set +e
+  nice -n 19 "build-fuzz/fuzz/$target" -max_total_time="$seconds" -runs="$runs" \
+    -print_final_stats=1 -artifact_prefix="$work/$target/" \
+    "$work/$target" "fuzz/corpus/$target" >"$log" 2>&1
+  result=$?
+  set -e
+  executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  elapsed=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
+  findings=$(find "$work/$target" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+  line="$(date +%F\ %T) $target: exit $result, $executions executions in ${elapsed}s, $findings findings"
+  echo "fuzz: $line"
+  echo "$line" >>"$work/summary.txt"
+  [ "$result" -eq 0 ] || status=1
+done
+exit $status
