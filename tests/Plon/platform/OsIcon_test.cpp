@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include <unistd.h>
+
 #include "x11_probe.h"
 
 namespace {
@@ -73,6 +75,17 @@ std::vector<unsigned long> IconList(const std::vector<std::pair<int, std::vector
   return list;
 }
 
+// Expects the window's icons to become `expected` within a second: SDL's requests travel on its
+// own connection, which the X server may serve after the probe's.
+void ExpectIcons(X11Probe& x11, Window window, const std::vector<unsigned long>& expected) {
+  std::vector<unsigned long> icons = x11.GetIcons(window);
+  for (int i = 0; i < 100 && icons != expected; ++i) {
+    usleep(10000);
+    icons = x11.GetIcons(window);
+  }
+  EXPECT_EQ(icons, expected);
+}
+
 TEST(OsIconTest, WindowsShowTheirBigAndSmallIcons) {
   X11Probe x11;
   ASSERT_TRUE(x11.ok());
@@ -87,16 +100,16 @@ TEST(OsIconTest, WindowsShowTheirBigAndSmallIcons) {
   ASSERT_NE(data, nullptr);
   Window window = x11.Find("icons");
   ASSERT_NE(window, 0u);
-  EXPECT_EQ(x11.GetIcons(window), IconList({{32, big_pixels}}));
+  ExpectIcons(x11, window, IconList({{32, big_pixels}}));
 
   // The host sends its own two icons to the first window.
   Os::SendIcon(Os::GetHwnd(), OsIconKind::kSmall, small_image);
-  EXPECT_EQ(x11.GetIcons(window), IconList({{32, big_pixels}, {16, small_pixels}}));
+  ExpectIcons(x11, window, IconList({{32, big_pixels}, {16, small_pixels}}));
   Os::SetIcon(data, nullptr);
-  EXPECT_EQ(x11.GetIcons(window), IconList({{16, small_pixels}}));
+  ExpectIcons(x11, window, IconList({{16, small_pixels}}));
   Os::SendIcon(Os::GetHwnd(), OsIconKind::kSmall, small_image);
   Os::SendIcon(Os::GetHwnd(), OsIconKind::kBig, big_image);
-  EXPECT_EQ(x11.GetIcons(window), IconList({{40, MakeIconPixels(big_image, 40)}, {16, small_pixels}}));
+  ExpectIcons(x11, window, IconList({{40, MakeIconPixels(big_image, 40)}, {16, small_pixels}}));
   Os::DestroyWindow(data);
 }
 
