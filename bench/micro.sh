@@ -11,8 +11,9 @@ trap 'rm -f "$results"' EXIT
 # selects; `per_iteration` items are done in each iteration.
 collect() {
   local program=$1 filter=$2 per_iteration=$3
-  "$bench_dir/$program" --benchmark_filter="$filter" --benchmark_repetitions=5 \
-      --benchmark_format=csv 2>/dev/null |
+  # A program that dies still leaves its finished rows; its missing rows show as n/a.
+  { "$bench_dir/$program" --benchmark_filter="$filter" --benchmark_repetitions=5 \
+      --benchmark_format=csv 2>/dev/null || echo "micro: $program ended with status $?" >&2; } |
     awk -F, -v n="$per_iteration" '
       function ns(t, unit) {
         return unit == "ms" ? t * 1e6 : unit == "us" ? t * 1e3 : unit == "s" ? t * 1e9 : t
