@@ -35,7 +35,11 @@ collect() {
 }
 
 collect gl_bench 'BM_(Vertex|Enable|BlendFunc)From' 1000
-collect image_decode_bench . 1
+# One program run per benchmark here: the CSV reporter stops at a counter ("file_bytes") that
+# only some of a run's benchmarks have.
+for name in BM_PngBareLibpng BM_PngImageLoad BM_JpegBareLibjpeg BM_JpegImageLoad; do
+  collect image_decode_bench "^$name\$" 1
+done
 collect frames_layout_bench BM_LayoutCleanTree 1
 collect input_think_bench 'BM_InputThink/1000/16$' 1000
 collect script_call_bench . 1000
