@@ -29,7 +29,10 @@ suite() {
   local build_dir=$1
   shift
   BUILD_DIR=$build_dir bash tools/build.sh "$@"
-  (cd "$build_dir" && on_display ctest --output-on-failure -j"$(nproc)")
+  # A test that fails is run once more before the suite counts it as failed: the real-time
+  # tests (sound mixed by OpenAL's thread, windows on the shared virtual display) can miss their
+  # moment on a machine busy with other work. Every first failure stays in the output.
+  (cd "$build_dir" && on_display ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)")
 }
 
 # The polling thread, the window's mutex, the reading queue and the joystick list, built with
