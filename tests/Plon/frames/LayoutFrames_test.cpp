@@ -165,9 +165,10 @@ TEST(ExactWidthFrame, MakesTheChildExactlyAsWideAsOffered) {
 }  // namespace
 
 // The largest size with the picture's aspect ratio inside the offer; the texture waits for a
-// context, so no window is needed for layout.
+// context, so no window is needed for layout. The image stays the caller's.
 TEST(ImageFrame, TakesTheLargestSizeWithThePicturesAspectInsideTheOffer) {
-  ImageFrame picture(new Image(200, 100, 32));
+  Image image(200, 100, 32);
+  ImageFrame picture(&image);
   struct Case {
     int offer_width, offer_height, width, height;
   } cases[] = {{300, 300, 300, 150}, {300, 100, 200, 100}, {200, 100, 200, 100}, {101, 300, 101, 51},

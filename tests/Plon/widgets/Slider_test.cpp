@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Plon/frames/frame_test_util.h"
 #include "Plon/frames/key_frames.h"
 #include "widget_harness.h"
@@ -47,7 +49,8 @@ TEST_F(Sliders, ATabAsLargeAsTheWholeFillsTheTrackAndTheArrowsDoNothing) {
 }
 
 TEST_F(Sliders, TabLengthAndOffsetOnAHundredPixelTrack) {
-  SliderFrame* slider = VerticalSlider(100, 10, 100);
+  std::unique_ptr<SliderFrame> owned(VerticalSlider(100, 10, 100));  // in no window
+  SliderFrame* slider = owned.get();
   DummySliderFrame* s = slider->GetSlider();
   ASSERT_EQ(s->GetTrackLength(), 100);
   EXPECT_EQ(s->GetTabLength(), 9);  // max(6, 10 * 99 / 100)
