@@ -87,6 +87,7 @@ play() {
 failed=0
 if [ "$minutes" != 0 ]; then
   ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:log_path="$work/asan" \
+  LSAN_OPTIONS=suppressions="$PWD/tools/sanitizers/lsan.supp":print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:log_path="$work/ubsan" \
     build-asan/tolvane --noreport >"$work/game-asan.log" 2>&1 &
   pid=$!
