@@ -244,7 +244,7 @@ MaxSizeFrame::MaxSizeFrame(PlonFrame* child, float max_width, float max_height)
 std::string MaxSizeFrame::GetType() const { return "MaxSizeFrame"; }
 
 void MaxSizeFrame::ScrollToRelative(float x1, float y1, float x2, float y2, bool center) {
-  scroll_requests_.push_back({x1, y1, x2, y2, center});
+  scrolls_.Add(x1, y1, x2, y2, center);
 }
 
 void MaxSizeFrame::RecomputeSize(int rec_width, int rec_height) {
@@ -265,17 +265,13 @@ void MaxSizeFrame::RecomputeSize(int rec_width, int rec_height) {
 
 void MaxSizeFrame::SetPosition(int screen_x, int screen_y, int clip_x1, int clip_y1,
                                int clip_x2, int clip_y2) {
-  handled_requests_.swap(scroll_requests_);
+  scrolls_.Take();
   PlonFrame::SetPosition(screen_x, screen_y, clip_x1, clip_y1, clip_x2, clip_y2);
-  if (child_ != nullptr) {
-    PlaceChild();
-    for (const ScrollRequest& r : handled_requests_) {
-      int w = child_->GetWidth(), h = child_->GetHeight();
-      ScrollTo(static_cast<int>(w * r.x1 + 0.5f), static_cast<int>(h * r.y1 + 0.5f),
-               static_cast<int>(w * r.x2 + 0.5f), static_cast<int>(h * r.y2 + 0.5f), r.center);
-    }
-  }
-  handled_requests_.clear();
+  if (child_ == nullptr) return;
+  PlaceChild();
+  scrolls_.ScrollTaken(
+      child_->GetWidth(), child_->GetHeight(),
+      [this](int x1, int y1, int x2, int y2, bool center) { ScrollTo(x1, y1, x2, y2, center); });
 }
 
 void MaxSizeFrame::PlaceChild() {

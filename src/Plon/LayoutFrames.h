@@ -22,6 +22,38 @@ int KeepScrollProportion(int pos, int old_view, int new_view, int old_total, int
 // given size over content of the given total size, moving as little as possible from pos.
 int ScrollPosition(int view, int total, int pos, int a1, int a2, bool center);
 
+// Scroll requests in fractions of a child's size, kept until the child has been laid out.
+// The storage is reused, so a layout pass allocates nothing.
+class RelativeScrollQueue {
+ public:
+  void Add(float x1, float y1, float x2, float y2, bool center) {
+    pending_.push_back({x1, y1, x2, y2, center});
+  }
+  // Takes the requests queued so far, dropping any taken before and not scrolled; those added
+  // from now on wait for the next Take.
+  void Take() {
+    taken_.clear();
+    taken_.swap(pending_);
+  }
+  // Calls scroll (x1, y1, x2, y2, center) with each taken request in pixels of a child of the
+  // given size, oldest first, then forgets them.
+  template <typename Scroll>
+  void ScrollTaken(int width, int height, Scroll scroll) {
+    for (const Request& r : taken_)
+      scroll(static_cast<int>(width * r.x1 + 0.5f), static_cast<int>(height * r.y1 + 0.5f),
+             static_cast<int>(width * r.x2 + 0.5f), static_cast<int>(height * r.y2 + 0.5f),
+             r.center);
+    taken_.clear();
+  }
+
+ private:
+  struct Request {
+    float x1, y1, x2, y2;
+    bool center;
+  };
+  std::vector<Request> pending_, taken_;
+};
+
 // Fixed padding in pixels around the child.
 class PaddedFrame : public SingleParentFrame {
  public:
@@ -165,17 +197,12 @@ class MaxSizeFrame : public SingleParentFrame {
   void RecomputeSize(int rec_width, int rec_height) override;
 
  private:
-  struct ScrollRequest {
-    float x1, y1, x2, y2;
-    bool center;
-  };
   // Scrolls the rectangle, in child coordinates, into view and moves the child at once.
   void ScrollTo(int x1, int y1, int x2, int y2, bool center);
   // Places the clipped child by the scroll offsets inside the stored position.
   void PlaceChild();
 
-  std::vector<ScrollRequest> scroll_requests_;
-  std::vector<ScrollRequest> handled_requests_;  // reused so a layout pass allocates nothing
+  RelativeScrollQueue scrolls_;
   float max_width_, max_height_;
   int x_offset_ = 0, y_offset_ = 0;  // 0 or negative: where the child sits
 };

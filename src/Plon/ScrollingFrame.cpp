@@ -26,7 +26,7 @@ int UnfocusableScrollingFrame::GetVerticalPosition() const { return PositionOf(v
 
 void UnfocusableScrollingFrame::ScrollToRelative(float x1, float y1, float x2, float y2,
                                                  bool center) {
-  pending_scrolls_.push_back({x1, y1, x2, y2, center});
+  scrolls_.Add(x1, y1, x2, y2, center);
 }
 
 SliderFrame* UnfocusableScrollingFrame::MakeSlider(bool is_vertical, ListId* id) {
@@ -119,16 +119,14 @@ void UnfocusableScrollingFrame::ScrollSliders(int x1, int y1, int x2, int y2, bo
 
 void UnfocusableScrollingFrame::SetPosition(int screen_x, int screen_y, int clip_x1,
                                             int clip_y1, int clip_x2, int clip_y2) {
-  taken_scrolls_.swap(pending_scrolls_);
+  scrolls_.Take();
   PlonFrame::SetPosition(screen_x, screen_y, clip_x1, clip_y1, clip_x2, clip_y2);
   PlaceChildren();
-  for (const ScrollRequest& r : taken_scrolls_) {
-    int w = clipped_->GetWidth(), h = clipped_->GetHeight();
-    ScrollSliders(static_cast<int>(w * r.x1 + 0.5f), static_cast<int>(h * r.y1 + 0.5f),
-                  static_cast<int>(w * r.x2 + 0.5f), static_cast<int>(h * r.y2 + 0.5f), r.center);
-    PlaceChildren();
-  }
-  taken_scrolls_.clear();
+  scrolls_.ScrollTaken(clipped_->GetWidth(), clipped_->GetHeight(),
+                       [this](int x1, int y1, int x2, int y2, bool center) {
+                         ScrollSliders(x1, y1, x2, y2, center);
+                         PlaceChildren();
+                       });
 }
 
 void UnfocusableScrollingFrame::ScrollTo(int x1, int y1, int x2, int y2, bool center) {

@@ -41,10 +41,6 @@ class UnfocusableScrollingFrame : public MultiParentFrame {
   void RecomputeSize(int rec_width, int rec_height) override;
 
  private:
-  struct ScrollRequest {
-    float x1, y1, x2, y2;
-    bool center;
-  };
   // A new slider with its line and page keys, added as a child.
   SliderFrame* MakeSlider(bool is_vertical, ListId* id);
   // Places the clipped client and the sliders by the stored position and scroll offsets.
@@ -53,8 +49,7 @@ class UnfocusableScrollingFrame : public MultiParentFrame {
   // placement.
   void ScrollSliders(int x1, int y1, int x2, int y2, bool center);
 
-  std::vector<ScrollRequest> pending_scrolls_;
-  std::vector<ScrollRequest> taken_scrolls_;  // reused so a layout pass allocates nothing
+  RelativeScrollQueue scrolls_;
   PlonFrame* client_;
   ClippedFrame* clipped_;
   SliderFrame* horz_slider_ = nullptr;
