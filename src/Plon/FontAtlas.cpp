@@ -61,12 +61,18 @@ void WidenForBold(RasterGlyph glyphs[kFontGlyphCount]) {
     if (!g.has_bitmap) continue;
     const int w = g.metrics.BoxWidth(), h = g.metrics.BoxHeight(), wide = w + e;
     std::vector<uint8_t> widened(size_t(wide) * h);
-    for (int y = 0; y < h; ++y)
+    // Column i is the sum of source columns i - e .. i, kept as a running sum so that large
+    // bold sizes (e grows with the glyph height) cost one pass per row, not e passes.
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* source = &g.pixels[size_t(y) * w];
+      uint8_t* target = &widened[size_t(y) * wide];
+      int sum = 0;
       for (int i = 0; i < wide; ++i) {
-        int sum = 0;
-        for (int x = std::max(0, i - e); x <= std::min(i, w - 1); ++x) sum += g.pixels[size_t(y) * w + x];
-        widened[size_t(y) * wide + i] = uint8_t(std::min(sum, 255));
+        if (i < w) sum += source[i];
+        if (i - e - 1 >= 0) sum -= source[i - e - 1];
+        target[i] = uint8_t(std::min(sum, 255));
       }
+    }
     g.pixels.swap(widened);
     g.metrics.x2 += e;
     g.metrics.advance += e;
