@@ -28,7 +28,9 @@ fi
 mkdir -p "$work"
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 # A leak in the code under test is a finding; the fuzzer's own detector checks each new input.
+# Third-party libraries' own leaks are listed, each explained, in the suppressions file.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 for target in "${targets[@]}"; do
