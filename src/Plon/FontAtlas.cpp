@@ -64,8 +64,9 @@ void WidenForBold(RasterGlyph glyphs[kFontGlyphCount]) {
     // Column i is the sum of source columns i - e .. i, kept as a running sum so that large
     // bold sizes (e grows with the glyph height) cost one pass per row, not e passes.
     for (int y = 0; y < h; ++y) {
-      const uint8_t* source = &g.pixels[size_t(y) * w];
-      uint8_t* target = &widened[size_t(y) * wide];
+      // A glyph with rows but no columns has no pixels: data() + 0, never an element of them.
+      const uint8_t* source = g.pixels.data() + size_t(y) * w;
+      uint8_t* target = widened.data() + size_t(y) * wide;
       int sum = 0;
       for (int i = 0; i < wide; ++i) {
         if (i < w) sum += source[i];
