@@ -17,7 +17,7 @@ export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
 export BUILD_BENCH="$build_dir/bench"
 date
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
   set -euo pipefail
   "$BUILD_BENCH/workloads" . "$BUILD_BENCH/bench_host" "$(dirname "$BUILD_BENCH")/tolvane" "$@"
   [ $# -eq 0 ] || exit 0

@@ -27,7 +27,7 @@ mount --bind "$game" "$readonly_game" && mount -o remount,ro,bind "$readonly_gam
 cleanup() { umount "$readonly_game" "$full" 2>/dev/null; }
 trap cleanup EXIT
 export ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
-on_display() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+on_display() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
 
 echo "== 1. screenshot into the read-only game directory"
 (cd "$readonly_game" && on_display ./tolvane --noreport screenshot shot.png 2>&1 |

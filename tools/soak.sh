@@ -27,7 +27,7 @@ if [ "${SOAK_ON_DISPLAY:-}" != 1 ]; then
   [ "$valgrind_minutes" = 0 ] || bash tools/build.sh >/dev/null
   rm -rf "$work"
   mkdir -p "$work"
-  SOAK_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$minutes" "$valgrind_minutes"
+  SOAK_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$minutes" "$valgrind_minutes"
 fi
 
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}

@@ -22,7 +22,10 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$sanitizers/lsan.supp:print_sup
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$sanitizers/ubsan.supp}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1}
 
-on_display() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+# -noreset: by default the X server resets when its last client disconnects, and refuses the
+# clients that connect meanwhile; with two tests at a time that refused a test's window now and
+# then ("No display to open a window on").
+on_display() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
 
 # Builds into $1 with the CMake arguments after it, then runs the whole suite there.
 suite() {

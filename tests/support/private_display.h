@@ -7,7 +7,8 @@
 
 #include <string>
 
-// Starts Xvfb (1280 x 1024, 24 bits) and points DISPLAY at it. Call it before anything opens the
+// Starts Xvfb (1280 x 1024, 24 bits; no reset when the last client leaves, which would refuse
+// the clients connecting meanwhile) and points DISPLAY at it. Call it before anything opens the
 // display. Returns false when no server could be started. The server ends with the process.
 bool UsePrivateDisplay();
 

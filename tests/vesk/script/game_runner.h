@@ -58,7 +58,7 @@ inline GameRun RunGame(const std::string& wrap_lua,
   const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
   if (FileExists(font)) WriteFile(run.dir + "/Chunkfive.otf", ReadFile(font));
   std::vector<std::string> argv;
-  if (own_display) argv = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
+  if (own_display) argv = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset"};
   argv.push_back(TolvaneExe());
   argv.push_back("--noreport");  // a failing game starts no reporter window
   argv.insert(argv.end(), args.begin(), args.end());
