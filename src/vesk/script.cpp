@@ -11,6 +11,7 @@
 #include "vesk/engine_api.h"
 #include "vesk/script_globals.h"
 #include "vesk/script_layer.h"
+#include "vesk/texture_api.h"
 #include "vesk/util.h"
 
 lua_State* gScriptState = nullptr;
@@ -104,6 +105,7 @@ void StopScripting() {
   CHECK(!(luaL_loadstring(L, StringPrintf("if pepperfish_profiler then pepperfish_profiler:stop()  local outfile = io.open(\"profile_%d.txt\", \"w\") pepperfish_profiler:report(outfile) outfile:close() end", (int)time(__null)).c_str()) || lua_pcall(L, 0, (-1), 0)));
   LOG("lua closing");
   lua_close(L);
+  ReleaseScriptTextures();
   LOG("lua closed");
   gScriptState = nullptr;
   DestroyScriptLayer();

@@ -2,6 +2,7 @@
 #include "vesk/texture_api.h"
 
 #include <utility>
+#include <vector>
 
 #include "Plon/Stream.h"
 #include "vesk/bind/bind.h"
@@ -10,15 +11,30 @@
 WrappedTex::WrappedTex(std::unique_ptr<Image> image, std::string name)
     : image_(std::move(image)), texture_(image_.get(), kGlLinear, kGlLinear), name_(std::move(name)) {}
 
+namespace {
+
+// Without this list each F12 reload would keep every picture the game loaded until the end.
+// Never destroyed: a fatal exit with the state open must not delete GL textures during exit.
+std::vector<std::unique_ptr<WrappedTex>>& ScriptTextures() {
+  static auto* textures = new std::vector<std::unique_ptr<WrappedTex>>;
+  return *textures;
+}
+
+}  // namespace
+
 WrappedTex* LoadScriptTexture(const char* name) {
   const std::string base = name;
   for (const std::string& path :
        {"data/" + base + ".png", "data/" + base + ".jpg", base + ".png", base + ".jpg"}) {
-    if (std::unique_ptr<Image> image = Image::Load(InputStream(path)))
-      return new WrappedTex(std::move(image), base);
+    if (std::unique_ptr<Image> image = Image::Load(InputStream(path))) {
+      ScriptTextures().push_back(std::make_unique<WrappedTex>(std::move(image), base));
+      return ScriptTextures().back().get();
+    }
   }
   return nullptr;
 }
+
+void ReleaseScriptTextures() { ScriptTextures().clear(); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 // vesk/texture_api: pictures the scripts load by name (`Texture`) and the handles they draw
-// with (`WrappedTex`, script class "WrappedTex_Internal"). Handles never die: the scripts hold
-// them without ownership and the host keeps no list of them.
+// with (`WrappedTex`, script class "WrappedTex_Internal"). The scripts hold handles without
+// ownership and may keep them anywhere in their state, so a handle lives as long as the script
+// state that loaded it.
 #pragma once
 
 #include <memory>
@@ -34,8 +35,12 @@ class WrappedTex {
 };
 
 // The first of "data/<name>.png", "data/<name>.jpg", "<name>.png", "<name>.jpg" that loads as
-// an image, as a new handle; null when none does.
+// an image, as a new handle that lives until ReleaseScriptTextures; null when none does.
 WrappedTex* LoadScriptTexture(const char* name);
+
+// Destroys every handle loaded so far, with its picture and GL texture: for the closing of the
+// script state, which took the last references to them.
+void ReleaseScriptTextures();
 
 // Registers `Texture` and the class "WrappedTex_Internal".
 void RegisterTextureApi(lua_State* L);

@@ -54,4 +54,38 @@ end
   })) << run.process.err;
 }
 
+// F12 closes the script state that held the handles: their GL textures go with it (before,
+// every reload kept every picture the game had loaded), while a handle lives as long as its state.
+TEST(TextureApi, AReloadFreesTheTexturesOfTheClosedState) {
+  const std::string dir = MakeTempDir();
+  WritePngFile(dir + "/pic.png", SolidPicture(4, 4, 1, 2, 3, 255));
+  GameRun run = RunGame(R"lua(
+local frames = 0
+local function read(name) local f = io.open(name) if not f then return nil end local s = f:read("*a") f:close() return s end
+local function write(name, s) local f = io.open(name, "w") f:write(s) f:close() end
+local old = tonumber(read("texture.txt"))  -- the texture of the state before the reload
+local kept
+function UI_Loop()
+  frames = frames + 1
+  if old and frames == 1 then
+    print("after reload", gl.IsTexture(old))
+    TriggerExit()
+  elseif not old and frames == 3 then
+    kept = Texture("pic")
+    kept:SetTexture()
+    write("texture.txt", tostring(gl.Get("TEXTURE_BINDING_2D")))
+    collectgarbage("collect")
+  elseif not old and frames == 5 then
+    print("two frames later", gl.IsTexture(tonumber(read("texture.txt"))))
+    os.execute("xdotool key F12")
+  end
+  if frames > 2000 then print("no reload came") TriggerExit() end
+end
+)lua",
+                        {{"data/pic.png", ReadFile(dir + "/pic.png")}}, {}, true);
+  ASSERT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "two frames later\ttrue")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "after reload\tfalse")) << run.process.err;
+}
+
 }  // namespace
