@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../tests/Plon/render/image_files.h"
+#include "../tests/Plon/image/image_files.h"
 
 namespace bench_pictures {
 

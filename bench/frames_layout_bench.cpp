@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "Plon/LayoutFrames.h"
-#include "Plon/PlonFrameBase.h"
+#include "Plon/frames/LayoutFrames.h"
+#include "Plon/frames/PlonFrameBase.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include "Plon/Os.h"
+#include "Plon/platform/Os.h"
 #include "vesk/LuaGL_common.h"
 #include "vesk/LuaGL_ext.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "Plon/PlonWindow.h"
+#include "Plon/frames/PlonWindow.h"
 #include "Plon/System.h"
 #include "vesk/core.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "bench_pictures.h"
-#include "Plon/Image.h"
-#include "Plon/Stream.h"
+#include "Plon/image/Image.h"
+#include "Plon/foundation/Stream.h"
 
 namespace {
 

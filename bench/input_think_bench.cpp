@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Plon/Input.h"
+#include "Plon/input/Input.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "Plon/Input.h"
+#include "Plon/input/Input.h"
 #include "vesk/engine_api.h"
 #include "vesk/script_keys.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Plon/Base.h"
-#include "Plon/Sound.h"
+#include "Plon/foundation/Base.h"
+#include "Plon/sound/Sound.h"
 #include "vesk/sound_api.h"
 #include "vesk/sound_api_bind.h"
 

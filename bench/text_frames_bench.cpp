@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Plon/Font.h"
-#include "Plon/FrameStyle.h"
-#include "Plon/PlonFrameWidgets.h"
-#include "Plon/PlonWindow.h"
-#include "Plon/Stream.h"
+#include "Plon/render/Font.h"
+#include "Plon/widgets/FrameStyle.h"
+#include "Plon/frames/PlonFrameWidgets.h"
+#include "Plon/frames/PlonWindow.h"
+#include "Plon/foundation/Stream.h"
 #include "Plon/System.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
-#include "Plon/Image.h"
-#include "Plon/OpenGl.h"
-#include "Plon/Os.h"
+#include "Plon/image/Image.h"
+#include "Plon/render/OpenGl.h"
+#include "Plon/platform/Os.h"
 #include "bench_pictures.h"
 
 namespace {

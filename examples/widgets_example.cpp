@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "Plon/Dialogs.h"
-#include "Plon/Font.h"
-#include "Plon/FrameStyle.h"
-#include "Plon/MenuFrame.h"
-#include "Plon/MenuItems.h"
-#include "Plon/PlonWindow.h"
-#include "Plon/ScrollingFrame.h"
-#include "Plon/Stream.h"
+#include "Plon/widgets/Dialogs.h"
+#include "Plon/render/Font.h"
+#include "Plon/widgets/FrameStyle.h"
+#include "Plon/widgets/MenuFrame.h"
+#include "Plon/widgets/MenuItems.h"
+#include "Plon/frames/PlonWindow.h"
+#include "Plon/widgets/ScrollingFrame.h"
+#include "Plon/foundation/Stream.h"
 #include "Plon/System.h"
 
 namespace {

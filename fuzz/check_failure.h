@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Plon/Base.h"
+#include "Plon/foundation/Base.h"
 #include "vesk/debug.h"
 
 struct CheckFailed {};

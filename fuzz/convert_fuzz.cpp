@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Plon/Utils.h"
+#include "Plon/foundation/Utils.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "Plon/Font.h"
-#include "Plon/Stream.h"
+#include "Plon/render/Font.h"
+#include "Plon/foundation/Stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputStream stream(new MemoryInputStreamController(data, int(size), false));

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "Plon/Image.h"
-#include "Plon/ImageDecoders.h"
-#include "Plon/Stream.h"
+#include "Plon/image/Image.h"
+#include "Plon/image/ImageDecoders.h"
+#include "Plon/foundation/Stream.h"
 
 inline int FuzzImageLoad(const uint8_t* data, size_t size, bool (*is_format)(const uint8_t*, size_t)) {
   // Inputs of other formats belong to the other targets.

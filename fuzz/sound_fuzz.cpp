@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Plon/Base.h"
-#include "Plon/Sound.h"
-#include "Plon/Sound/Decoder.h"
-#include "Plon/Stream.h"
+#include "Plon/foundation/Base.h"
+#include "Plon/sound/Sound.h"
+#include "Plon/sound/sndfile/Decoder.h"
+#include "Plon/foundation/Stream.h"
 
 namespace {
 

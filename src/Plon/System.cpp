@@ -3,12 +3,13 @@
 #include <cstdarg>
 #include <cstdlib>
 
-#include "Plon/Base.h"
-#include "Plon/FrameStyle.h"
-#include "Plon/Key.h"
-#include "Plon/Os.h"
-#include "Plon/PlonWindow.h"
-#include "Plon/Sound.h"
+#include "Plon/foundation/Base.h"
+#include "Plon/widgets/FrameStyle.h"
+#include "Plon/input/Key.h"
+#include "Plon/platform/Os.h"
+#include "Plon/platform/ProgramClock.h"
+#include "Plon/frames/PlonWindow.h"
+#include "Plon/sound/Sound.h"
 
 System* System::instance_ = nullptr;
 
@@ -27,15 +28,15 @@ std::string SystemLogFormatter(const char* base_name, int line, const std::strin
                 System::GetTime() / 1000.0f, base_name, line, message.c_str());
 }
 
-System::System()
-    : window_(new PlonWindow),
-      sound_system_(new SoundManager),
-      start_time_micro_(Os::GetTimeMicro()) {}
+System::System() : window_(new PlonWindow), sound_system_(new SoundManager) {
+  ProgramClock::Start();
+}
 
 System::~System() {
   sound_system_.reset();
   window_.reset();
   ClearFrameStyle();
+  ProgramClock::Stop();
   // The font library handle and the text renderer's font are released here once they exist.
   Os::ShutDown();
 }
@@ -43,6 +44,7 @@ System::~System() {
 void System::Init() {
   Os::Init();
   instance_ = new System;
+  SetFrameHost(instance_);
   static bool exit_handler_registered = false;
   if (!exit_handler_registered) std::atexit(ShutDown);
   exit_handler_registered = true;
@@ -54,6 +56,7 @@ void System::Init() {
 }
 
 void System::ShutDown() {
+  if (GetFrameHost() == instance_) SetFrameHost(nullptr);
   delete instance_;
   instance_ = nullptr;
 }
@@ -67,17 +70,11 @@ int System::Think() {
   return dt;
 }
 
-int System::GetTime() {
-  return Os::GetTime() - (instance_ ? instance_->pacer_.start_time() : 0);
-}
+int System::GetTime() { return ProgramClock::GetTime(); }
 
-int64_t System::GetTimeMicro() {
-  return Os::GetTimeMicro() - (instance_ ? instance_->start_time_micro_ : 0);
-}
+int64_t System::GetTimeMicro() { return ProgramClock::GetTimeMicro(); }
 
 int System::GetFrameCount() { return instance_ ? instance_->pacer_.frame_count() : 0; }
-
-float System::GetFrameRate() { return instance_ ? instance_->pacer_.frame_rate() : 0; }
 
 void System::Sleep(int ms) { Os::Sleep(ms); }
 

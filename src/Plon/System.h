@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "Plon/FramePacer.h"
+#include "Plon/frames/FrameHost.h"
+#include "Plon/platform/FramePacer.h"
 
 class PlonWindow;
 class SoundManager;
 
-class System {
+class System : public FrameHost {
  public:
   // Brings the library up: the clock, the window object (not yet opened), the System's log
   // formatter and message-box fatal-error handler. Registers ShutDown to run at exit.
@@ -25,11 +26,10 @@ class System {
   // Runs one frame; returns the milliseconds since the previous frame's start.
   static int Think();
 
-  // Milliseconds and microseconds since the System was created.
+  // Milliseconds and microseconds since the System was created (the ProgramClock).
   static int GetTime();
   static int64_t GetTimeMicro();
   static int GetFrameCount();
-  static float GetFrameRate();
   static void Sleep(int ms);
   // A modal information box with a printf-style text.
   static void MessageBox(const char* title, const char* format, ...)
@@ -38,7 +38,12 @@ class System {
   PlonWindow* window() { return window_.get(); }
   SoundManager* sound_system() { return sound_system_.get(); }
 
-  ~System();
+  // What the frame library asks of the program running it.
+  PlonWindow* GetWindow() override { return window(); }
+  float GetFrameRate() override { return pacer_.frame_rate(); }
+  void RunFrame() override { Think(); }
+
+  ~System() override;
 
  private:
   System();
@@ -49,7 +54,6 @@ class System {
   std::unique_ptr<SoundManager> sound_system_;
   OsPacingClock clock_;
   FramePacer pacer_{&clock_};
-  int64_t start_time_micro_;
 };
 
 // The log line format once the System exists: frame count and seconds since the System started;

@@ -2,7 +2,7 @@
 
 #include <lua.hpp>
 
-#include "Plon/Base.h"
+#include "Plon/foundation/Base.h"
 #include "vesk/LuaGL_arrays.h"
 #include "vesk/LuaGL_functions.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Plon/Base.h"
+#include "Plon/foundation/Base.h"
 #include "vesk/LuaGL_args.h"
 #include "vesk/LuaGL_common.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "Plon/Utils.h"
+#include "Plon/foundation/Utils.h"
 #include "vesk/parse.h"
 #include "vesk/util.h"
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "Plon/Font.h"
-#include "Plon/FrameStyle.h"
-#include "Plon/PlonWindow.h"
-#include "Plon/Stream.h"
+#include "Plon/render/Font.h"
+#include "Plon/widgets/FrameStyle.h"
+#include "Plon/frames/PlonWindow.h"
+#include "Plon/foundation/Stream.h"
 #include "Plon/System.h"
 #include "vesk/args.h"
 #include "vesk/bind/dont_kill_me_bro.h"

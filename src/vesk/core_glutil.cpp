@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Plon/Base.h"
+#include "Plon/foundation/Base.h"
 #include "vesk/util.h"
 
 namespace {

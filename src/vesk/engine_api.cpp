@@ -7,8 +7,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "Plon/Input.h"
-#include "Plon/PlonWindow.h"
+#include "Plon/input/Input.h"
+#include "Plon/frames/PlonWindow.h"
 #include "Plon/System.h"
 #include "vesk/bind/bind.h"
 #include "vesk/core.h"

@@ -2,7 +2,7 @@
 // window shows: 32 × 32 pixels as its big icon and 16 × 16 as its small one.
 #pragma once
 
-#include "Plon/Os.h"
+#include "Plon/platform/Os.h"
 
 // The icon's picture at 16 pixels, or at 32 for any other size.
 OsIconImage HostIcon(int size);

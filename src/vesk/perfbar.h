@@ -4,7 +4,7 @@
 // from one render of the `Perfbar` frame to the next.
 #pragma once
 
-#include "Plon/PlonFrameBase.h"
+#include "Plon/frames/PlonFrameBase.h"
 
 // Opens a measurement identified by `key`.
 void PushPerfBar(const void* key, float red, float green, float blue);

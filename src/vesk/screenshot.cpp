@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Plon/PlonWindow.h"
+#include "Plon/frames/PlonWindow.h"
 #include "Plon/System.h"
 #include "vesk/util.h"
 

@@ -2,7 +2,7 @@
 // or types a character to the scripts as UI_Key(name, character, kind).
 #pragma once
 
-#include "Plon/Input.h"
+#include "Plon/input/Input.h"
 
 class KeyList : public KeyListener {
  public:

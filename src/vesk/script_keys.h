@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "Plon/Key.h"
+#include "Plon/input/Key.h"
 
 // The key a script names in `IsKeyDownFrame` and `WasKeyPressed_Frame`: a name of the table,
 // else the keyboard key whose index is the code of the first character (0 to 127). A first

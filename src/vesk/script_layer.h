@@ -2,7 +2,7 @@
 // each script state.
 #pragma once
 
-#include "Plon/PlonFrameBase.h"
+#include "Plon/frames/PlonFrameBase.h"
 
 // Renders by calling the scripts' `render`; draws a warning pattern when it returns true. Its
 // destructor takes it out of the root tableau.

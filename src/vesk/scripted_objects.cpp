@@ -1,9 +1,9 @@
 // vesk/scripted_objects: constructors and methods of the script-created host objects.
 #include "vesk/scripted_objects.h"
 
-#include "Plon/Color.h"
-#include "Plon/FrameStyle.h"
-#include "Plon/PlonFrameWidgets.h"
+#include "Plon/foundation/Color.h"
+#include "Plon/widgets/FrameStyle.h"
+#include "Plon/frames/PlonFrameWidgets.h"
 #include "vesk/bind/bind.h"
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/perfbar.h"

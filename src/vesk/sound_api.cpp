@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Plon/Stream.h"
+#include "Plon/foundation/Stream.h"
 #include "vesk/script.h"
 #include "vesk/util.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Plon/Sound.h"
+#include "Plon/sound/Sound.h"
 
 // True when the sound library opened a device; without one the program runs silent.
 bool SoundSystemOpen();

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Plon/Stream.h"
+#include "Plon/foundation/Stream.h"
 #include "vesk/bind/bind.h"
 #include "vesk/util.h"
 

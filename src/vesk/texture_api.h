@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "Plon/Image.h"
-#include "Plon/OpenGl.h"
+#include "Plon/image/Image.h"
+#include "Plon/render/OpenGl.h"
 
 struct lua_State;
 

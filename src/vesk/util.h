@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Plon/Base.h"
+#include "Plon/foundation/Base.h"
 #include "vesk/debug.h"
 
 // printf-style formatting through one shared, growing buffer; re-entry is a failed check.

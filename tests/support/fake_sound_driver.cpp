@@ -1,7 +1,7 @@
 // Test support: the scripted sound driver.
 #include "fake_sound_driver.h"
 
-#include "Plon/Base.h"
+#include "Plon/foundation/Base.h"
 
 SoundDriverFactory FakeSoundDriver::Factory(std::shared_ptr<FakeSoundScript> script) {
   return [script](std::unique_ptr<SoundDriver>* driver) -> int {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Plon/Sound/Driver.h"
+#include "Plon/sound/Driver.h"
 
 // What the test decides and what the driver saw. Shared, so it outlives a driver that the
 // sound manager closed after a failed opening step.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Plon/Base.h"
+#include "Plon/foundation/Base.h"
 
 struct LoggedLine {
   std::string file;

@@ -1,5 +1,5 @@
 // The log's line formats and sinks, Format, the library's fatal path and ASSERT.
-#include "Plon/Base.h"
+#include "Plon/foundation/Base.h"
 
 #include <gtest/gtest.h>
 

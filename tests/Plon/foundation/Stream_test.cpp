@@ -1,6 +1,6 @@
 // File and memory input streams: the byte-source operations, reference counting, ReadAll and the
 // typed reads with their fatal messages.
-#include "Plon/Stream.h"
+#include "Plon/foundation/Stream.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "Plon/Base.h"
+#include "Plon/foundation/Base.h"
 #include "support/process.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Thread start, stop requests, joining, the running-thread assertions, and the recursive Mutex.
-#include "Plon/Thread.h"
+#include "Plon/foundation/Thread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The strict conversions, in tables of accepted and rejected texts, and the asserting forms.
-#include "Plon/Utils.h"
+#include "Plon/foundation/Utils.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Plon/Base.h"
+#include "Plon/foundation/Base.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Buttons as keys: hot keys, "Gui confirm" at the primary focus, focus changes.
-#include "Plon/ButtonFrame.h"
+#include "Plon/widgets/ButtonFrame.h"
 
 #include <gtest/gtest.h>
 

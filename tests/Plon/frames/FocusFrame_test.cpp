@@ -1,10 +1,10 @@
 // Focus layers, the focus ring and key routing, in a real window on the virtual display.
 #include <gtest/gtest.h>
 
-#include "Plon/LayoutFrames.h"
-#include "Plon/LayoutTable.h"
-#include "Plon/Os.h"
-#include "Plon/PlonWindow.h"
+#include "Plon/frames/LayoutFrames.h"
+#include "Plon/frames/LayoutTable.h"
+#include "Plon/platform/Os.h"
+#include "Plon/frames/PlonWindow.h"
 #include "frame_test_util.h"
 #include "key_frames.h"
 #include "support/private_display.h"

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "Plon/ButtonFrame.h"
-#include "Plon/LayoutFrames.h"
+#include "Plon/widgets/ButtonFrame.h"
+#include "Plon/frames/LayoutFrames.h"
 #include "frame_test_util.h"
 #include "text_test_util.h"
 

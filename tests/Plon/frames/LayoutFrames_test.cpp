@@ -1,9 +1,9 @@
-#include "Plon/LayoutFrames.h"
+#include "Plon/frames/LayoutFrames.h"
 
 #include <gtest/gtest.h>
 
-#include "Plon/Image.h"
-#include "Plon/PlonFrameWidgets.h"
+#include "Plon/image/Image.h"
+#include "Plon/frames/PlonFrameWidgets.h"
 #include "frame_test_util.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Plon/LayoutTable.h"
+#include "Plon/frames/LayoutTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Plon/PlonFrameList.h"
+#include "Plon/frames/PlonFrameList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The window object's own arithmetic and frame: size limits, the root tableau, Think's order.
-#include "Plon/PlonWindow.h"
+#include "Plon/frames/PlonWindow.h"
 
 #include <gtest/gtest.h>
 
-#include "Plon/LayoutFrames.h"
+#include "Plon/frames/LayoutFrames.h"
 #include "Plon/System.h"
 #include "frame_test_util.h"
 

@@ -1,4 +1,4 @@
-#include "Plon/TextFrameMarkup.h"
+#include "Plon/frames/TextFrameMarkup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Text frames measured through the host's font in a 1024 by 768 window.
-#include "Plon/PlonFrameWidgets.h"
+#include "Plon/frames/PlonFrameWidgets.h"
 
 #include <gtest/gtest.h>
 
-#include "Plon/LayoutFrames.h"
+#include "Plon/frames/LayoutFrames.h"
 #include "frame_test_util.h"
 #include "text_test_util.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Plon/Base.h"
-#include "Plon/PlonFrameBase.h"
+#include "Plon/foundation/Base.h"
+#include "Plon/frames/PlonFrameBase.h"
 
 // A leaf of a fixed size that counts its size computations and remembers the last offer.
 class FixedFrame : public PlonFrame {

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "Plon/Font.h"
-#include "Plon/FrameStyle.h"
-#include "Plon/PlonWindow.h"
-#include "Plon/Stream.h"
+#include "Plon/render/Font.h"
+#include "Plon/widgets/FrameStyle.h"
+#include "Plon/frames/PlonWindow.h"
+#include "Plon/foundation/Stream.h"
 #include "Plon/System.h"
 
 struct WindowWithFont : ::testing::Test {

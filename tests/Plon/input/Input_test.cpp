@@ -1,7 +1,7 @@
 // Input driven by scripted readings at chosen times: the timing rules of presses, repeats,
 // double presses and delayed releases, derived and any-joystick keys, focus loss, the per-frame
 // queries, the cursor and the listener list.
-#include "Plon/Input.h"
+#include "Plon/input/Input.h"
 
 #include <gtest/gtest.h>
 

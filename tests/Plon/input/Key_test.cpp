@@ -1,5 +1,5 @@
 // The key model: names, characters, classification, scan codes and the derived-key registry.
-#include "Plon/Key.h"
+#include "Plon/input/Key.h"
 
 #include <gtest/gtest.h>
 

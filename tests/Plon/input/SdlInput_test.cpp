@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "Plon/os_sdl/SdlScancodes.h"
+#include "Plon/platform/sdl/SdlScancodes.h"
 #include "os_input_harness.h"
 #include "support/private_display.h"
 

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "Plon/PlonWindow.h"
+#include "Plon/frames/PlonWindow.h"
 #include "Plon/System.h"
 #include "os_input_harness.h"
 #include "support/private_display.h"

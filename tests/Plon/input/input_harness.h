@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Plon/Base.h"
-#include "Plon/Input.h"
+#include "Plon/foundation/Base.h"
+#include "Plon/input/Input.h"
 
 // The derived keys exist once per process, before any Input, as at start-up; death tests print
 // the fatal message on standard error.

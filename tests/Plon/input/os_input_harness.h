@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "Plon/Input.h"
-#include "Plon/Os.h"
+#include "Plon/input/Input.h"
+#include "Plon/platform/Os.h"
 #include "Plon/System.h"
 #include "input_harness.h"
 

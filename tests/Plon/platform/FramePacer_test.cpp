@@ -1,5 +1,5 @@
 // Frame pacing and the frame-rate history, as arithmetic against a chosen clock.
-#include "Plon/FramePacer.h"
+#include "Plon/platform/FramePacer.h"
 
 #include <gtest/gtest.h>
 

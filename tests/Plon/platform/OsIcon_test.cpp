@@ -1,6 +1,6 @@
 // Window icons: the transparency rule and scaling of the icon pixels, and the icon list a window
 // shows the window manager.
-#include "Plon/OsIcon.h"
+#include "Plon/platform/OsIcon.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Plon/Base.h"
-#include "Plon/Os.h"
+#include "Plon/foundation/Base.h"
+#include "Plon/platform/Os.h"
 #include "support/private_display.h"
 #include "x11_probe.h"
 
@@ -281,7 +281,7 @@ TEST_F(OsWindowDeathTest, GetHwndWithoutAWindowIsFatal) {
   auto fatal_to_stderr = [](const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
   };
-  EXPECT_DEATH((SetFatalErrorHandler(fatal_to_stderr, false), Os::GetHwnd()), "Assertion failed on line #[0-9]+ of file Plon/os_sdl/"
+  EXPECT_DEATH((SetFatalErrorHandler(fatal_to_stderr, false), Os::GetHwnd()), "Assertion failed on line #[0-9]+ of file Plon/sdl/"
                               "SdlWindow.cpp:\n\ngWindowMap.size\\(\\)\\.");
 }
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "Plon/Os.h"
+#include "Plon/platform/Os.h"
 
 class X11Probe {
  public:

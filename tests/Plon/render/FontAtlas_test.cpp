@@ -1,5 +1,5 @@
 // Glyph atlases: packing, bold widening and the metrics of a known font, on the CPU.
-#include "Plon/FontAtlas.h"
+#include "Plon/render/FontAtlas.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Plon/Font.h"
+#include "Plon/render/Font.h"
 #include "font_support.h"
 #include "support/process.h"
 

@@ -2,10 +2,10 @@
 // shading of the shadow and gradient fonts. The tiny font's 'A' is a pixel-aligned 12 x 18 box.
 #include <gtest/gtest.h>
 
-#include "Plon/Font.h"
+#include "Plon/render/Font.h"
 #include "font_files.h"
 #include "gl_window.h"
-#include "image_files.h"
+#include "Plon/image/image_files.h"
 
 namespace {
 

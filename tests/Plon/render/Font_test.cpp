@@ -1,13 +1,13 @@
 // Fonts without a GL context: loading, shared renderers and bitmaps, widths, the variants'
 // metrics and the assertions that guard the sharing.
-#include "Plon/Font.h"
+#include "Plon/render/Font.h"
 
 #include <gtest/gtest.h>
 
-#include "fatal.h"
+#include "support/fatal.h"
 #include "font_files.h"
 #include "font_support.h"
-#include "image_files.h"
+#include "Plon/image/image_files.h"
 #include "support/process.h"
 
 namespace {

@@ -1,16 +1,16 @@
 // Textures, display lists and the drawing utilities on a real GL context, read back pixel by
 // pixel.
-#include "Plon/OpenGl.h"
+#include "Plon/render/OpenGl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Plon/Image.h"
-#include "fatal.h"
+#include "Plon/image/Image.h"
+#include "support/fatal.h"
 #include "gl_window.h"
-#include "image_files.h"
+#include "Plon/image/image_files.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "Plon/Font.h"
-#include "Plon/Stream.h"
+#include "Plon/render/Font.h"
+#include "Plon/foundation/Stream.h"
 
 inline std::string HostFontPath() { return std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf"; }
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Plon/OpenGl.h"
-#include "Plon/Os.h"
+#include "Plon/render/OpenGl.h"
+#include "Plon/platform/Os.h"
 
 class GlWindow {
  public:

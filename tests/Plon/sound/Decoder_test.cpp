@@ -1,11 +1,11 @@
 // Decoding sound files from memory: the four formats the host looks for, channel folding, and
 // data that is not a sound.
-#include "Plon/Sound/Decoder.h"
+#include "Plon/sound/sndfile/Decoder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include "Plon/Sound/Driver.h"
+#include "Plon/sound/Driver.h"
 #include "support/sound_files.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The sound manager, samples and sources against the scripted driver: the opening sequence
 // with every fallback and its log line, the calls behind loading and playing, stale handles,
 // and the master group.
-#include "Plon/Sound.h"
+#include "Plon/sound/Sound.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
-#include "Plon/Stream.h"
+#include "Plon/foundation/Stream.h"
 #include "support/fake_sound_driver.h"
 #include "support/log_capture.h"
 

@@ -1,12 +1,12 @@
 // Window frames and dialogs: the title bar's drawing, the default dialog's size and place, its
 // scrolling of a long message, and dialogs run through whole frames until a button is clicked.
-#include "Plon/Dialogs.h"
+#include "Plon/widgets/Dialogs.h"
 
 #include <gtest/gtest.h>
 
-#include "Plon/ButtonFrame.h"
-#include "Plon/ScrollingFrame.h"
-#include "Plon/WindowFrame.h"
+#include "Plon/widgets/ButtonFrame.h"
+#include "Plon/widgets/ScrollingFrame.h"
+#include "Plon/widgets/WindowFrame.h"
 #include "Plon/frames/frame_test_util.h"
 #include "support/private_display.h"
 #include "widget_harness.h"

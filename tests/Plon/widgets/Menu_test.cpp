@@ -1,11 +1,11 @@
 // Menus: the grid, mouse clicks, keyboard moves, typed prefixes, the item kinds, the action
 // checks, and the drawing of the selection.
-#include "Plon/MenuFrame.h"
+#include "Plon/widgets/MenuFrame.h"
 
 #include <gtest/gtest.h>
 
-#include "Plon/MenuItems.h"
-#include "Plon/TextPromptFrame.h"
+#include "Plon/widgets/MenuItems.h"
+#include "Plon/widgets/TextPromptFrame.h"
 #include "Plon/frames/frame_test_util.h"
 #include "widget_harness.h"
 

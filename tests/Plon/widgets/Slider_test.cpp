@@ -1,6 +1,6 @@
 // Sliders and scrolling frames: tab geometry, arrows, page keys, clicks on the track, dragging,
 // sliders that come and go with the client's size, and the drawing of a slider.
-#include "Plon/ScrollingFrame.h"
+#include "Plon/widgets/ScrollingFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Text prompts: typing rules of both kinds, word moves, Shift selection, deletion, double-click
 // word selection, and the drawing of the selection and the blinking cursor.
-#include "Plon/TextPromptFrame.h"
+#include "Plon/widgets/TextPromptFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "Plon/Input.h"
-#include "Plon/PlonWindow.h"
+#include "Plon/input/Input.h"
+#include "Plon/frames/PlonWindow.h"
 #include "Plon/frames/text_test_util.h"
 
 // What the scripted platform reports, set by the test.

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "Plon/Os.h"
+#include "Plon/platform/Os.h"
 #include "vesk/LuaGL_common.h"
 #include "vesk/LuaGL_ext.h"
 #include "vesk/core_glutil_bind.h"

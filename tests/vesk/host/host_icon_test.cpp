@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Plon/OsIcon.h"
+#include "Plon/platform/OsIcon.h"
 #include "Plon/platform/x11_probe.h"
 
 namespace {

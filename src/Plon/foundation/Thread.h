@@ -1,0 +1,51 @@
+// Plon/foundation/Thread: the game library's minimal threading layer. A Thread subclass implements Run(),
+// which polls IsStopRequested() once per iteration; a Mutex is a recursive lock.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "Plon/foundation/Base.h"
+
+class Thread {
+ public:
+  Thread() = default;
+  Thread(const Thread&) = delete;
+  Thread& operator=(const Thread&) = delete;
+  // Deleting a thread whose Run() has not returned is a fatal error.
+  virtual ~Thread() {
+    ASSERT(!is_running_);
+    if (thread_.joinable()) thread_.join();  // Run() returned; only the thread's exit remains
+  }
+
+  // Starts Run() on a new thread; the thread must not be running.
+  void Start();
+  void RequestStop() { is_stopping = true; }
+  bool IsStopRequested() const { return is_stopping; }
+  bool IsRunning() const { return is_running_; }
+  // Waits until Run() has returned; returns at once for a thread never started.
+  void Join();
+  void Stop() {
+    RequestStop();
+    Join();
+  }
+
+ protected:
+  virtual void Run() = 0;
+
+ private:
+  std::atomic<bool> is_stopping{false};
+  std::atomic<bool> is_running_{false};
+  std::thread thread_;
+};
+
+// A lock that the owning thread may acquire again; each Acquire needs its Release.
+class Mutex {
+ public:
+  void Acquire() { lock_.lock(); }
+  void Release() { lock_.unlock(); }
+
+ private:
+  std::recursive_mutex lock_;
+};

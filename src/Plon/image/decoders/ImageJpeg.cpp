@@ -1,0 +1,88 @@
+// Plon/image/decoders/ImageJpeg: JPEG through libjpeg, decoded from memory straight into the padded rows.
+// A truncated file is completed with an end-of-image marker, as libjpeg's memory source does.
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE
+
+#include <jpeglib.h>
+
+#include "Plon/image/ImageDecoders.h"
+
+namespace image_decoders {
+
+bool IsJpeg(const uint8_t* head, size_t size) {
+  return size >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
+namespace {
+
+constexpr int kMaxDimension = 65536;
+// Progressive files can describe blank areas in almost no bytes; refuse pictures sparser than
+// this, which no real photograph or drawing comes near.
+constexpr uint64_t kMaxPixelsPerByte = 4096;
+// Each progressive scan passes over the whole picture; hostile files repeat scans endlessly.
+constexpr int kMaxScans = 1000;
+
+struct JpegState {
+  jpeg_decompress_struct info;
+  jpeg_error_mgr errors;
+  jpeg_progress_mgr progress;
+  std::jmp_buf on_error;
+};
+
+[[noreturn]] void OnError(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegState*>(info->client_data)->on_error, 1);
+}
+
+void IgnoreMessage(j_common_ptr) {}
+
+void LimitScans(j_common_ptr info) {
+  auto* state = reinterpret_cast<JpegState*>(info->client_data);
+  if (state->info.input_scan_number > kMaxScans) OnError(info);
+}
+
+// Decodes into `*image`; returns false on any decoder error. All state that changes after
+// setjmp lives in the heap-allocated JpegState or behind `image`.
+bool Decode(JpegState* state, const uint8_t* data, size_t size, std::unique_ptr<Image>* image) {
+  jpeg_decompress_struct& info = state->info;
+  if (setjmp(state->on_error)) return false;
+  jpeg_mem_src(&info, data, (unsigned long)size);
+  jpeg_read_header(&info, TRUE);
+  if (info.image_width > kMaxDimension || info.image_height > kMaxDimension) return false;
+  if (info.num_components != 3 && info.num_components != 4) return false;
+  const int width = int(info.image_width), height = int(info.image_height);
+  if (!IsPlausibleSize(width, height, info.num_components * 8, size, kMaxPixelsPerByte)) return false;
+  jpeg_start_decompress(&info);
+  if (info.output_components != 3 && info.output_components != 4) return false;
+  *image = std::make_unique<Image>(width, height, info.output_components * 8);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[8];
+    const int first = int(info.output_scanline);
+    const int count = std::min(8, height - first);
+    for (int i = 0; i < count; ++i) rows[i] = (*image)->GetRow(first + i);
+    jpeg_read_scanlines(&info, rows, count);
+  }
+  jpeg_finish_decompress(&info);
+  (*image)->FillBorder();
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Image> DecodeJpeg(const uint8_t* data, size_t size) {
+  auto state = std::make_unique<JpegState>();
+  state->info.err = jpeg_std_error(&state->errors);
+  state->errors.error_exit = OnError;
+  state->errors.output_message = IgnoreMessage;
+  jpeg_create_decompress(&state->info);
+  state->info.client_data = state.get();
+  state->progress.progress_monitor = LimitScans;
+  state->info.progress = &state->progress;
+  std::unique_ptr<Image> image;
+  const bool ok = Decode(state.get(), data, size, &image);
+  jpeg_destroy_decompress(&state->info);
+  if (!ok) return nullptr;
+  return image;
+}
+
+}  // namespace image_decoders

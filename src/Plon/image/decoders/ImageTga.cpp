@@ -1,0 +1,69 @@
+// Plon/image/decoders/ImageTga: uncompressed and run-length true-colour Targa files. Pixels are stored blue
+// first and are swapped to red first; rows are taken in file order.
+#include <algorithm>
+
+#include "Plon/image/ImageDecoders.h"
+
+namespace image_decoders {
+
+bool IsTga(const uint8_t* head, size_t size) {
+  return size >= 3 && head[1] == 0 && (head[2] == 2 || head[2] == 10);
+}
+
+namespace {
+
+constexpr int kHeaderBytes = 18;
+// A run-length packet of one header byte and one pixel yields at most 128 pixels.
+constexpr uint64_t kMaxRlePixelsPerByte = 64;
+
+}  // namespace
+
+std::unique_ptr<Image> DecodeTga(const uint8_t* data, size_t size) {
+  ByteReader in(data, size);
+  const int id_length = in.U8();
+  in.U8();  // colour-map type
+  const bool rle = in.U8() == 10;
+  in.Seek(12);
+  const int width = in.U16(), height = in.U16();
+  const int bpp = in.U8();
+  in.Seek(kHeaderBytes + id_length);
+  if (!in.ok() || bpp == 0 || bpp > 32 || bpp % 8 != 0) return nullptr;
+  const int pixel_bytes = bpp / 8;
+  const uint64_t pixels = uint64_t(width) * height;
+  if (rle ? !IsPlausibleSize(width, height, bpp, size, kMaxRlePixelsPerByte)
+          : (!Image::IsAllocatable(width, height, bpp) || pixels * pixel_bytes > in.remaining()))
+    return nullptr;
+
+  auto image = std::make_unique<Image>(width, height, bpp);
+  // The picture is one run of pixels in file order, top row first.
+  uint64_t written = 0;
+  auto put = [&](const uint8_t* pixel) {
+    uint8_t* out = image->GetRow(int(written / width)) + (written % width) * pixel_bytes;
+    std::memcpy(out, pixel, pixel_bytes);
+    if (pixel_bytes >= 3) std::swap(out[0], out[2]);
+    ++written;
+  };
+  if (!rle) {
+    for (const uint8_t* p = data + in.position(); written < pixels; p += pixel_bytes) put(p);
+  } else {
+    // A file whose packets end early keeps the pixels decoded so far.
+    while (written < pixels && in.remaining() > 0) {
+      const int header = in.U8();
+      const uint64_t count = std::min<uint64_t>((header & 0x7F) + 1, pixels - written);
+      if (header & 0x80) {
+        uint8_t pixel[4];
+        if (!in.Read(pixel, pixel_bytes)) break;
+        for (uint64_t i = 0; i < count; ++i) put(pixel);
+      } else {
+        const uint64_t available = std::min<uint64_t>(count, in.remaining() / pixel_bytes);
+        for (uint64_t i = 0; i < available; ++i) put(data + in.position() + i * pixel_bytes);
+        in.Skip(((header & 0x7F) + 1) * pixel_bytes);
+        if (available < count) break;
+      }
+    }
+  }
+  image->FillBorder();
+  return image;
+}
+
+}  // namespace image_decoders

@@ -1,0 +1,61 @@
+// The SDL back end's input readings of one window. SDL delivers keyboard and mouse input only
+// through its event queue on the main thread, so the message pump turns those events into
+// readings; the polling thread reads the joysticks every 10 ms and gives the wheel keys their
+// zero readings, as a device read every 10 ms would. Both append to the window's queue under
+// its mutex, and Os::GetInputEvents empties it once per frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "Plon/platform/Os.h"
+#include "Plon/input/OsKeyEvent.h"
+#include "Plon/foundation/Thread.h"
+
+class InputPollingThread : public Thread {
+ public:
+  explicit InputPollingThread(OsWindowData* data) : data_(data) {}
+
+  // The rest is called with the window's mutex held.
+
+  // Appends a reading that carries the latest cursor position and lock states.
+  void Queue(OsKeyEvent reading);
+  // A wheel notch: a 1.0 reading now, and a 0.0 reading at the next pass.
+  void QueueWheelNotch(const PlonKey& wheel_key, int time);
+  // Every reading queued so far, in time order (stable for equal times).
+  std::vector<OsKeyEvent> TakeReadings();
+  // The cursor position (screen coordinates) and lock states that readings carry from now on.
+  void SetCursor(int x, int y) { cursor_x_ = x, cursor_y_ = y; }
+  void SetLocks(bool num_lock, bool caps_lock) { num_lock_ = num_lock, caps_lock_ = caps_lock; }
+  // Joysticks are read only while the window is in the foreground.
+  void SetForeground(bool foreground) { foreground_ = foreground; }
+  // The time of an SDL event on the ProgramClock, never before that of the event
+  // queued ahead of it.
+  int EventTime(Uint32 timestamp);
+
+ protected:
+  void Run() override;
+
+ private:
+  void Poll();
+
+  OsWindowData* data_;
+  std::vector<OsKeyEvent> queue_;
+  int cursor_x_ = 0, cursor_y_ = 0;
+  bool num_lock_ = false, caps_lock_ = false;
+  bool foreground_ = true;
+  bool wheel_up_pending_ = false, wheel_down_pending_ = false;
+  int last_event_time_ = 0;
+};
+
+// The polling thread of a window, or null when its input is not running.
+InputPollingThread* GetPollingThread(OsWindowData* data);
+
+// The end of Os::CreateWindow: enumerates the joysticks and starts the polling thread.
+void StartWindowInput(OsWindowData* data);
+// The start of Os::DestroyWindow: stops the polling thread and closes the joysticks.
+void StopWindowInput(OsWindowData* data);
+
+// An SDL event's timestamp (SDL_GetTicks when SDL queued it) on the ProgramClock.
+int GetSdlEventTime(Uint32 timestamp);

@@ -1,0 +1,272 @@
+// Plon/render/Font: loading a face, the shared bitmaps and renderers, and drawing text.
+#include "Plon/render/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <GL/glew.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "Plon/foundation/Base.h"
+#include "Plon/image/Image.h"
+#include "Plon/foundation/Stream.h"
+
+namespace {
+
+// The library's single FreeType instance, made on first use and kept for the process.
+FT_Library FreeType() {
+  static FT_Library library = [] {
+    FT_Library made = nullptr;
+    if (FT_Init_FreeType(&made) != 0) FatalError("FreeType could not be initialised.");
+    return made;
+  }();
+  return library;
+}
+
+// The glyph's quad over its box, shifted by (dx, dy) at depth z, inside glBegin(GL_QUADS).
+void EmitGlyphQuad(const FontBitmap* bitmap, unsigned char ch, int dx, int dy, float z) {
+  const GlyphMetrics& g = bitmap->Glyph(ch);
+  float u1, v1, u2, v2;
+  bitmap->GetTexCoords(ch, &u1, &v1, &u2, &v2);
+  glTexCoord2f(u1, v1), glVertex3f(float(g.x1 + dx), float(g.y1 + dy), z);
+  glTexCoord2f(u2, v1), glVertex3f(float(g.x2 + 1 + dx), float(g.y1 + dy), z);
+  glTexCoord2f(u2, v2), glVertex3f(float(g.x2 + 1 + dx), float(g.y2 + 1 + dy), z);
+  glTexCoord2f(u1, v2), glVertex3f(float(g.x1 + dx), float(g.y2 + 1 + dy), z);
+}
+
+// Text without the bytes that have no glyph.
+std::string Printable(const std::string& text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < kFontGlyphCount) kept.push_back(c);
+  return kept;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// FontBitmap
+
+FontBitmap::FontBitmap(FT_FaceRec_* face, int size, int flags)
+    : atlas_(BuildGlyphAtlas(face, size, flags)),
+      texture_(std::make_unique<Texture>(atlas_.image.get(), kGlLinear, kGlLinear)) {}
+
+FontBitmap::~FontBitmap() = default;
+
+void FontBitmap::GetTexCoords(unsigned char ch, float* u1, float* v1, float* u2, float* v2) const {
+  const GlyphMetrics& g = Glyph(ch);
+  *u1 = float(g.atlas_x) / atlas_.width;
+  *v1 = float(g.atlas_y) / atlas_.height;
+  *u2 = float(g.atlas_x + g.BoxWidth()) / atlas_.width;
+  *v2 = float(g.atlas_y + g.BoxHeight()) / atlas_.height;
+}
+
+// ---------------------------------------------------------------------------------------------
+// FontOutline
+
+std::unique_ptr<FontOutline> FontOutline::Load(const InputStream& stream) {
+  if (!stream->IsValid()) return nullptr;
+  const int start = stream->GetLength() >= 0 ? stream->GetPosition() : 0;
+  char* buffer = nullptr;
+  const int length = ReadAll(stream, &buffer) - start;
+  std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
+  if (!buffer || length <= 0) return nullptr;
+  std::vector<unsigned char> data(buffer, buffer + length);
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(FreeType(), data.data(), FT_Long(data.size()), 0, &face) != 0) return nullptr;
+  if (!FT_IS_SCALABLE(face)) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  return std::unique_ptr<FontOutline>(new FontOutline(face, std::move(data)));
+}
+
+FontOutline::FontOutline(FT_FaceRec_* face, std::vector<unsigned char> data)
+    : face_(face), file_data_(std::move(data)) {}
+
+FontOutline::~FontOutline() {
+  const auto* bm_map = &bm_map_;  // the assertion names the map so
+  ASSERT(bm_map->size() == 0);
+  FT_Done_Face(face_);
+}
+
+FontBitmap* FontOutline::GetBitmap(int size, int flags) {
+  const FontKey key(size, flags & ~kFontUnderline);
+  auto found = bm_map_.find(key);
+  if (found != bm_map_.end()) {
+    ++found->second->ref_count_;
+    return found->second;
+  }
+  FontBitmap* bitmap = new FontBitmap(face_, key.first, key.second);
+  bm_map_[key] = bitmap;
+  return bitmap;
+}
+
+void FontOutline::ReleaseBitmap(int size, int flags) {
+  const FontKey key(size, flags & ~kFontUnderline);
+  const auto* bm_map = &bm_map_;
+  ASSERT(bm_map->count(key) > 0);
+  FontBitmap* bitmap = bm_map_[key];
+  if (--bitmap->ref_count_ > 0) return;
+  bm_map_.erase(key);
+  delete bitmap;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TextRenderer
+
+TextRendererDisplayLists::TextRendererDisplayLists(Font* font, FontBitmap* bitmap)
+    : DisplayLists(kFontGlyphCount), font_(font), bitmap_(bitmap) {}
+
+void TextRendererDisplayLists::Render(int index) {
+  font_->RenderChar(bitmap_, bitmap_->GetTexture(), static_cast<unsigned char>(index));
+  glTranslatef(float(font_->GetDx(bitmap_, static_cast<unsigned char>(index))), 0, 0);
+}
+
+TextRenderer::TextRenderer(Font* font, FontBitmap* bitmap, int size, int flags)
+    : lists_(font, bitmap), font_(font), bitmap_(bitmap), size_(size), flags_(flags) {}
+
+int TextRenderer::GetAscent() const { return font_->GetAscent(bitmap_); }
+int TextRenderer::GetDescent() const { return font_->GetDescent(bitmap_); }
+
+int TextRenderer::GetCharWidth(unsigned char ch, bool is_first, bool is_last) const {
+  if (ch >= kFontGlyphCount) return 0;
+  int width = font_->GetDx(bitmap_, ch);
+  if (is_last) width = std::max(width, font_->GetX2(bitmap_, ch) + 1);
+  if (is_first) width -= font_->GetX1(bitmap_, ch);
+  return width;
+}
+
+int TextRenderer::GetTextWidth(const std::string& text, bool adjust_first, bool adjust_last) const {
+  const std::string kept = Printable(text);
+  int width = 0;
+  for (size_t i = 0; i < kept.size(); ++i)
+    width += GetCharWidth(static_cast<unsigned char>(kept[i]), adjust_first && i == 0,
+                          adjust_last && i + 1 == kept.size());
+  return width;
+}
+
+void TextRenderer::Print(int x, int y, const std::string& text, const Color& color) {
+  const std::string kept = Printable(text);
+  if (kept.empty()) return;
+
+  // With linear fog from 0 to 1 in black, depth z darkens a vertex by 1 - z: the shadow and
+  // gradient fonts shade inside the same display lists.
+  const bool had_fog = glIsEnabled(GL_FOG);
+  GLfloat fog_color[4], fog_start = 0, fog_end = 1;
+  GLint fog_mode = GL_EXP;
+  if (had_fog) {
+    glGetFloatv(GL_FOG_COLOR, fog_color);
+    glGetFloatv(GL_FOG_START, &fog_start);
+    glGetFloatv(GL_FOG_END, &fog_end);
+    glGetIntegerv(GL_FOG_MODE, &fog_mode);
+  }
+  const GLfloat black[4] = {0, 0, 0, 1};
+  glEnable(GL_FOG);
+  glFogfv(GL_FOG_COLOR, black);
+  glFogf(GL_FOG_START, 0);
+  glFogf(GL_FOG_END, 1);
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+
+  glColor4fv(color.Data());
+  const int baseline = y + GetAscent();
+  const int pen_x = x - font_->GetX1(bitmap_, static_cast<unsigned char>(kept[0]));
+  if (flags_ & kFontUnderline) {
+    glDisable(GL_TEXTURE_2D);
+    font_->RenderUnderline(bitmap_, pen_x, baseline, GetTextWidth(kept, true, true));
+  }
+  const Texture* texture = bitmap_->GetTexture();
+  ASSERT(texture->GetGlId());
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture->GetGlId());
+  glPushMatrix();
+  glTranslatef(float(pen_x), float(baseline), 0);
+  if (typeid(*font_) == typeid(Font)) {
+    // Plain glyphs: the same quads at the same places as the lists draw, but as one primitive
+    // for the whole text; a list per character costs the driver a draw each.
+    glBegin(GL_QUADS);
+    int dx = 0;
+    for (char c : kept) {
+      const unsigned char ch = static_cast<unsigned char>(c);
+      EmitGlyphQuad(bitmap_, ch, dx, 0, 0);
+      dx += font_->GetDx(bitmap_, ch);
+    }
+    glEnd();
+  } else {
+    lists_.Call(int(kept.size()), GL_BYTE, kept.data());
+  }
+  glPopMatrix();
+
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_FOG);
+  if (had_fog) {
+    glFogfv(GL_FOG_COLOR, fog_color);
+    glFogf(GL_FOG_START, fog_start);
+    glFogf(GL_FOG_END, fog_end);
+    glFogi(GL_FOG_MODE, fog_mode);
+    glEnable(GL_FOG);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Font
+
+std::unique_ptr<Font> Font::Load(const InputStream& stream) {
+  std::unique_ptr<FontOutline> outline = FontOutline::Load(stream);
+  if (!outline) return nullptr;
+  return std::make_unique<Font>(outline.release(), true);
+}
+
+Font::Font(FontOutline* outline, bool owns_outline) : outline_(outline), owns_outline_(owns_outline) {}
+
+Font::~Font() {
+  const auto* rend_map = &rend_map_;  // the assertion names the map so
+  ASSERT(rend_map->size() == 0);
+  if (owns_outline_) delete outline_;
+}
+
+TextRenderer* Font::GetRenderer(int size, int flags) {
+  const FontKey key(size, flags);
+  auto found = rend_map_.find(key);
+  if (found != rend_map_.end()) {
+    ++found->second->ref_count_;
+    return found->second;
+  }
+  TextRenderer* renderer = new TextRenderer(this, outline_->GetBitmap(size, flags), size, flags);
+  rend_map_[key] = renderer;
+  return renderer;
+}
+
+void Font::ReleaseRenderer(TextRenderer* renderer) {
+  const FontKey key(renderer->GetSize(), renderer->GetFlags());
+  const auto* rend_map = &rend_map_;
+  ASSERT(rend_map->count(key) > 0);
+  if (--renderer->ref_count_ > 0) return;
+  rend_map_.erase(key);
+  delete renderer;
+  outline_->ReleaseBitmap(key.first, key.second);
+}
+
+int Font::GetX1(const FontBitmap* bitmap, unsigned char ch) const { return bitmap->Glyph(ch).x1; }
+int Font::GetX2(const FontBitmap* bitmap, unsigned char ch) const { return bitmap->Glyph(ch).x2; }
+int Font::GetDx(const FontBitmap* bitmap, unsigned char ch) const { return bitmap->Glyph(ch).advance; }
+int Font::GetAscent(const FontBitmap* bitmap) const { return bitmap->GetAscent(); }
+int Font::GetDescent(const FontBitmap* bitmap) const { return bitmap->GetDescent(); }
+
+void Font::DrawGlyphQuad(const FontBitmap* bitmap, unsigned char ch, int dx, int dy, float z) {
+  glBegin(GL_QUADS);
+  EmitGlyphQuad(bitmap, ch, dx, dy, z);
+  glEnd();
+}
+
+void Font::RenderChar(const FontBitmap* bitmap, const Texture*, unsigned char ch) const {
+  DrawGlyphQuad(bitmap, ch, 0, 0, 0);
+}
+
+void Font::RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const {
+  const int top = y + bitmap->GetUnderlineOffset();
+  FillRectangle(x, top, x + width - 1, top + bitmap->GetUnderlineThickness() - 1);
+}

@@ -1,0 +1,185 @@
+// Plon/render/Font: text in a TrueType or OpenType font. For each size and style the GUI asks for, the
+// glyphs of codes 0..127 become one alpha texture (a FontBitmap) and one display list per
+// character (a TextRenderer); both are shared by reference count, so every text of the same size
+// and style draws through one texture bind and one call of the list range. Bytes 128..255 have
+// no glyph and are skipped.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Plon/foundation/Color.h"
+#include "Plon/render/FontAtlas.h"
+#include "Plon/render/OpenGl.h"
+
+class InputStream;
+class Texture;
+class Font;
+
+// (size, flags), ordered by size and then flags.
+using FontKey = std::pair<int, int>;
+
+// One size and style of an outline: the glyph atlas as a texture, with the glyphs' metrics.
+class FontBitmap {
+ public:
+  FontBitmap(FT_FaceRec_* face, int size, int flags);
+  ~FontBitmap();
+
+  const GlyphMetrics& Glyph(unsigned char ch) const { return atlas_.glyphs[ch & 127]; }
+  int GetAscent() const { return atlas_.ascent; }
+  int GetDescent() const { return atlas_.descent; }
+  int GetUnderlineOffset() const { return atlas_.underline_offset; }
+  int GetUnderlineThickness() const { return atlas_.underline_thickness; }
+  int GetAtlasWidth() const { return atlas_.width; }
+  int GetAtlasHeight() const { return atlas_.height; }
+  const Image* GetImage() const { return atlas_.image.get(); }
+  Texture* GetTexture() const { return texture_.get(); }
+  // The glyph's texture coordinates: left, top, right, bottom.
+  void GetTexCoords(unsigned char ch, float* u1, float* v1, float* u2, float* v2) const;
+
+  int ref_count_ = 1;
+
+ private:
+  GlyphAtlas atlas_;
+  std::unique_ptr<Texture> texture_;
+};
+
+// One loaded font file: the FreeType face over the file's bytes, and the bitmaps made from it.
+class FontOutline {
+ public:
+  // Null when the stream is unusable, FreeType rejects the data or the face is not scalable.
+  static std::unique_ptr<FontOutline> Load(const InputStream& stream);
+  ~FontOutline();
+
+  // The shared bitmap for (size, flags without underline), built on first use; adds a reference.
+  FontBitmap* GetBitmap(int size, int flags);
+  // Drops a reference; the last one destroys the bitmap.
+  void ReleaseBitmap(int size, int flags);
+  size_t GetBitmapCount() const { return bm_map_.size(); }
+
+ private:
+  FontOutline(FT_FaceRec_* face, std::vector<unsigned char> data);
+
+  std::map<FontKey, FontBitmap*> bm_map_;
+  FT_FaceRec_* face_;
+  std::vector<unsigned char> file_data_;  // FreeType reads the face from here while it lives
+};
+
+class TextRendererDisplayLists : public DisplayLists {
+ public:
+  TextRendererDisplayLists(Font* font, FontBitmap* bitmap);
+
+ protected:
+  // List i draws character i and moves the pen past it.
+  void Render(int index) override;
+
+ private:
+  Font* font_;
+  FontBitmap* bitmap_;
+};
+
+// Draws text of one font, size and style.
+class TextRenderer {
+ public:
+  TextRenderer(Font* font, FontBitmap* bitmap, int size, int flags);
+
+  // Draws `text` with its top-left corner at (x, y): y is the top of the ascent, x the left
+  // edge of the first glyph's box.
+  void Print(int x, int y, const std::string& text, const Color& color);
+  // The advance, widened to the glyph's right edge when last and narrowed by its left bearing
+  // when first.
+  int GetCharWidth(unsigned char ch, bool is_first, bool is_last) const;
+  int GetTextWidth(const std::string& text, bool adjust_first, bool adjust_last) const;
+  int GetAscent() const;
+  int GetDescent() const;
+  int GetSize() const { return size_; }
+  int GetFlags() const { return flags_; }
+  FontBitmap* GetBitmap() const { return bitmap_; }
+
+  int ref_count_ = 1;
+
+ private:
+  TextRendererDisplayLists lists_;
+  Font* font_;
+  FontBitmap* bitmap_;
+  int size_, flags_;
+};
+
+class Font {
+ public:
+  // A font owning its outline, or null when the file cannot be used (FontOutline::Load).
+  static std::unique_ptr<Font> Load(const InputStream& stream);
+  // A font over an existing outline; with owns_outline it destroys the outline with itself.
+  Font(FontOutline* outline, bool owns_outline);
+  virtual ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  // The shared renderer for (size, flags), created on first use; each call adds a reference.
+  TextRenderer* GetRenderer(int size, int flags);
+  // Drops one reference; the last destroys the renderer and releases its bitmap.
+  void ReleaseRenderer(TextRenderer* renderer);
+  FontOutline* GetOutline() const { return outline_; }
+  size_t GetRendererCount() const { return rend_map_.size(); }
+
+  virtual int GetX1(const FontBitmap* bitmap, unsigned char ch) const;
+  virtual int GetX2(const FontBitmap* bitmap, unsigned char ch) const;
+  virtual int GetDx(const FontBitmap* bitmap, unsigned char ch) const;
+  virtual int GetAscent(const FontBitmap* bitmap) const;
+  virtual int GetDescent(const FontBitmap* bitmap) const;
+  // Draws one glyph relative to the pen on the baseline.
+  virtual void RenderChar(const FontBitmap* bitmap, const Texture* texture, unsigned char ch) const;
+  // Draws the underline of `width` pixels from x, below the baseline y.
+  virtual void RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const;
+
+ protected:
+  // The glyph's quad over its box, shifted by (dx, dy) at depth z (the fog darkens by z).
+  static void DrawGlyphQuad(const FontBitmap* bitmap, unsigned char ch, int dx, int dy, float z);
+
+ private:
+  std::map<FontKey, TextRenderer*> rend_map_;
+  FontOutline* outline_;
+  bool owns_outline_;
+};
+
+// Text with a shadow offset by a fraction of the ascent, drawn darker behind the glyphs.
+class ShadowFont : public Font {
+ public:
+  ShadowFont(FontOutline* outline, bool owns_outline, float shadow_x, float shadow_y, float shadow_brightness);
+
+  int GetX1(const FontBitmap* bitmap, unsigned char ch) const override;
+  int GetX2(const FontBitmap* bitmap, unsigned char ch) const override;
+  int GetAscent(const FontBitmap* bitmap) const override;
+  int GetDescent(const FontBitmap* bitmap) const override;
+  void RenderChar(const FontBitmap* bitmap, const Texture* texture, unsigned char ch) const override;
+  void RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const override;
+
+  // The shadow's offset in pixels along one axis for this bitmap.
+  static int ShadowOffset(int ascent, float factor);
+
+ private:
+  float shadow_x_, shadow_y_, shadow_brightness_;
+};
+
+// Text whose brightness runs from the top of the ascent (position -1) through the baseline (0)
+// to the bottom of the descent (1), through optional stops in between.
+class GradientFont : public Font {
+ public:
+  GradientFont(FontOutline* outline, bool owns_outline, float top_brightness, float bottom_brightness);
+  GradientFont(FontOutline* outline, bool owns_outline, float top_brightness, float mid_pos,
+               float mid_brightness, float bottom_brightness);
+  GradientFont(FontOutline* outline, bool owns_outline, float top_brightness, const std::vector<float>& mid_pos,
+               const std::vector<float>& mid_brightness, float bottom_brightness);
+
+  void RenderChar(const FontBitmap* bitmap, const Texture* texture, unsigned char ch) const override;
+  void RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const override;
+
+  // The rows from y_top to y_bottom at which the brightness changes, with their brightness.
+  std::vector<std::pair<int, float>> GradientRows(const FontBitmap* bitmap, int y_top, int y_bottom) const;
+
+ private:
+  std::vector<float> positions_, brightnesses_;
+};

@@ -1,0 +1,277 @@
+// Plon/render/OpenGl: the texture, display-list and range registries, uploads, and the drawing
+// utilities.
+#include "Plon/render/OpenGl.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Plon/foundation/Base.h"
+#include "Plon/image/Image.h"
+
+namespace {
+
+// A registry of live objects: entry 0 heads a doubly linked ring in creation order; removed
+// entries go to a free list for reuse. Indices, not pointers, link the entries, so the array
+// can grow (doubling, from room for 10).
+template <typename T>
+class Registry {
+ public:
+  Registry() {
+    entries_.reserve(10);
+    entries_.push_back({nullptr, 0, 0});
+  }
+
+  int Add(T* object) {
+    int slot;
+    if (free_ >= 0) {
+      slot = free_;
+      free_ = entries_[slot].next;
+    } else {
+      slot = int(entries_.size());
+      entries_.push_back({});
+    }
+    const int last = entries_[0].prev;
+    entries_[slot] = {object, last, 0};
+    entries_[last].next = slot;
+    entries_[0].prev = slot;
+    return slot;
+  }
+
+  void Remove(int slot) {
+    Entry& entry = entries_[slot];
+    entries_[entry.prev].next = entry.next;
+    entries_[entry.next].prev = entry.prev;
+    entry = {nullptr, -1, free_};
+    free_ = slot;
+  }
+
+  template <typename F>
+  void ForEach(F f) const {
+    for (int slot = entries_[0].next; slot != 0; slot = entries_[slot].next) f(entries_[slot].object);
+  }
+
+ private:
+  struct Entry {
+    T* object;
+    int prev, next;
+  };
+  std::vector<Entry> entries_;
+  int free_ = -1;
+};
+
+// Never destroyed: objects with static lifetime may leave their registry during exit.
+Registry<Texture>& Textures() {
+  static auto* registry = new Registry<Texture>;
+  return *registry;
+}
+Registry<DisplayList>& Lists() {
+  static auto* registry = new Registry<DisplayList>;
+  return *registry;
+}
+Registry<DisplayLists>& Ranges() {
+  static auto* registry = new Registry<DisplayLists>;
+  return *registry;
+}
+
+// Whether the window's GL context exists: between UploadAllTextures and ReleaseAllGlObjects.
+bool gGlContextExists = false;
+
+struct Corners {
+  int xmin, ymin, xmax, ymax;
+};
+Corners Order(int x1, int y1, int x2, int y2) {
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Texture
+
+Texture::Texture(Image* image, int mag_filter, int min_filter)
+    : image_(image), mag_filter_(mag_filter), min_filter_(min_filter) {
+  ASSERT(image != 0);
+  registry_slot_ = Textures().Add(this);
+  if (gGlContextExists) Upload();
+}
+
+Texture::~Texture() {
+  ReleaseGl();
+  Textures().Remove(registry_slot_);
+}
+
+std::unique_ptr<Texture> Texture::Load(const InputStream& stream, int mag_filter, int min_filter) {
+  std::unique_ptr<Image> image = Image::Load(stream);
+  if (!image) return nullptr;
+  auto texture = std::make_unique<Texture>(image.get(), mag_filter, min_filter);
+  texture->owned_image_ = std::move(image);
+  return texture;
+}
+
+std::unique_ptr<Texture> Texture::Load(const InputStream& stream, const Color& bg_color, int bg_tolerance,
+                                       int mag_filter, int min_filter) {
+  std::unique_ptr<Image> image = Image::Load(stream, bg_color, bg_tolerance);
+  if (!image) return nullptr;
+  auto texture = std::make_unique<Texture>(image.get(), mag_filter, min_filter);
+  texture->owned_image_ = std::move(image);
+  return texture;
+}
+
+int Texture::GetWidth() const { return image_->GetWidth(); }
+int Texture::GetHeight() const { return image_->GetHeight(); }
+int Texture::GetInternalWidth() const { return image_->GetInternalWidth(); }
+int Texture::GetInternalHeight() const { return image_->GetInternalHeight(); }
+
+void Texture::Upload() {
+  ASSERT(gl_id_ == 0);
+  static const GLenum kFormats[] = {GL_ALPHA, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
+  const GLenum format = kFormats[image_->GetBytesPerPixel() - 1];
+  glEnable(GL_TEXTURE_2D);
+  glGenTextures(1, &gl_id_);
+  glBindTexture(GL_TEXTURE_2D, gl_id_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter_);
+  gluBuild2DMipmaps(GL_TEXTURE_2D, format, image_->GetInternalWidth(), image_->GetInternalHeight(), format,
+                    GL_UNSIGNED_BYTE, image_->GetData());
+  glDisable(GL_TEXTURE_2D);
+}
+
+void Texture::ReleaseGl() {
+  if (gl_id_ == 0) return;
+  glDeleteTextures(1, &gl_id_);
+  gl_id_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display lists
+
+DisplayList::DisplayList() { registry_slot_ = Lists().Add(this); }
+
+DisplayList::~DisplayList() {
+  ReleaseGl();
+  Lists().Remove(registry_slot_);
+}
+
+void DisplayList::Call() {
+  if (gl_id_ != 0) {
+    glCallList(gl_id_);
+    return;
+  }
+  gl_id_ = glGenLists(1);
+  glNewList(gl_id_, GL_COMPILE_AND_EXECUTE);
+  Render();
+  glEndList();
+}
+
+void DisplayList::ReleaseGl() {
+  if (gl_id_ == 0) return;
+  glDeleteLists(gl_id_, 1);
+  gl_id_ = 0;
+}
+
+DisplayLists::DisplayLists(int count) : count_(count) { registry_slot_ = Ranges().Add(this); }
+
+DisplayLists::~DisplayLists() {
+  ReleaseGl();
+  Ranges().Remove(registry_slot_);
+}
+
+void DisplayLists::Call(int count, unsigned type, const void* data) {
+  if (base_ == 0) {
+    base_ = glGenLists(count_);
+    for (int i = 0; i < count_; ++i) {
+      glNewList(base_ + i, GL_COMPILE);
+      Render(i);
+      glEndList();
+    }
+  }
+  glListBase(base_);
+  glCallLists(count, type, data);
+}
+
+void DisplayLists::ReleaseGl() {
+  if (base_ == 0) return;
+  glDeleteLists(base_, count_);
+  base_ = 0;
+}
+
+void UploadAllTextures() {
+  gGlContextExists = true;
+  Textures().ForEach([](Texture* texture) { texture->Upload(); });
+}
+
+void ReleaseAllGlObjects() {
+  Textures().ForEach([](Texture* texture) { texture->ReleaseGl(); });
+  Lists().ForEach([](DisplayList* list) { list->ReleaseGl(); });
+  Ranges().ForEach([](DisplayLists* lists) { lists->ReleaseGl(); });
+  gGlContextExists = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void DrawRectangle(int x1, int y1, int x2, int y2) {
+  glBegin(GL_LINE_LOOP);
+  glVertex2f(x1 + 0.5f, y1 + 0.5f);
+  glVertex2f(x2 + 0.5f, y1 + 0.5f);
+  glVertex2f(x2 + 0.5f, y2 + 0.5f);
+  glVertex2f(x1 + 0.5f, y2 + 0.5f);
+  glEnd();
+}
+
+void FillRectangle(int x1, int y1, int x2, int y2) {
+  const Corners c = Order(x1, y1, x2, y2);
+  glBegin(GL_QUADS);
+  glVertex2i(c.xmin, c.ymin);
+  glVertex2i(c.xmax + 1, c.ymin);
+  glVertex2i(c.xmax + 1, c.ymax + 1);
+  glVertex2i(c.xmin, c.ymax + 1);
+  glEnd();
+}
+
+void DrawLine(int x1, int y1, int x2, int y2) {
+  for (GLenum mode : {GL_LINES, GL_POINTS}) {
+    glBegin(mode);
+    glVertex2f(x1 + 0.5f, y1 + 0.5f);
+    glVertex2f(x2 + 0.5f, y2 + 0.5f);
+    glEnd();
+  }
+}
+
+void DrawTexture(int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2, float tv2, bool clamp,
+                 const Texture* texture, const Color& color) {
+  glColor4fv(color.Data());
+  ASSERT(texture->gl_id_);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture->gl_id_);
+  if (clamp) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  }
+  const Corners c = Order(x1, y1, x2, y2);
+  glBegin(GL_QUADS);
+  glTexCoord2f(tu1, tv1), glVertex2i(c.xmin, c.ymin);
+  glTexCoord2f(tu2, tv1), glVertex2i(c.xmax + 1, c.ymin);
+  glTexCoord2f(tu2, tv2), glVertex2i(c.xmax + 1, c.ymax + 1);
+  glTexCoord2f(tu1, tv2), glVertex2i(c.xmin, c.ymax + 1);
+  glEnd();
+  if (clamp) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+  glDisable(GL_TEXTURE_2D);
+}
+
+void SetTexture(const Texture* texture) {
+  ASSERT(texture->gl_id_);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture->gl_id_);
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glTranslatef(-0.5f / texture->GetInternalWidth(), -0.5f / texture->GetInternalHeight(), 0);
+  glMatrixMode(GL_MODELVIEW);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}

@@ -1,0 +1,132 @@
+// The System: its clock, its log lines, its frames with a real window, and its fatal-error box.
+#include "Plon/System.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "Plon/foundation/Base.h"
+#include "Plon/frames/PlonWindow.h"
+#include "Plon/platform/x11_probe.h"
+
+namespace {
+
+class SystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override { System::Init(); }
+  void TearDown() override { System::ShutDown(); }
+
+  PlonWindow* OpenWindow(const std::string& title) {
+    PlonWindow* window = System::GetInstance()->window();
+    window->SetTitle(title);
+    PlonWindowSettings settings;
+    settings.is_resizable = false;
+    EXPECT_TRUE(window->Create(320, 240, false, settings));
+    return window;
+  }
+};
+
+TEST(SystemLogTest, LinesSayWhetherTheSystemRunsAndItsFrameAndTime) {
+  ASSERT_EQ(System::GetInstance(), nullptr);
+  EXPECT_EQ(SystemLogFormatter("core.cpp", 19, "hello"), "[(sys uninit)    core.cpp:  19] hello\n");
+  System::Init();
+  std::string line = SystemLogFormatter("Input.cpp", 1234, "pressed\n");
+  EXPECT_TRUE(std::regex_match(line, std::regex(R"(\[  0f   0\.0\d\ds  Input\.cpp:1234\] pressed\n\n)")))
+      << line;
+  System::ShutDown();
+  EXPECT_EQ(System::GetInstance(), nullptr);
+}
+
+TEST_F(SystemTest, TimeCountsFromTheSystemsCreation) {
+  System::ShutDown();
+  Os::Sleep(120);
+  System::Init();
+  int start = System::GetTime();
+  int64_t start_micro = System::GetTimeMicro();
+  EXPECT_GE(start, 0);
+  EXPECT_LT(start, 60);
+  EXPECT_LT(start_micro, 60000);
+  System::Sleep(30);
+  EXPECT_GE(System::GetTime() - start, 30);
+  EXPECT_GE(System::GetTimeMicro() - start_micro, 30000);
+}
+
+TEST_F(SystemTest, ThinkRunsTheWindowsFramesAndCountsThem) {
+  PlonWindow* window = OpenWindow("frames");
+  window->SetVSync(true);  // refused by the virtual display, whose refresh rate is unknown
+  int total = 0;
+  for (int i = 0; i < 5; ++i) {
+    int dt = System::Think();
+    EXPECT_GE(dt, 0);
+    total += dt;
+  }
+  EXPECT_EQ(System::GetFrameCount(), 5);
+  EXPECT_LE(total, System::GetTime());
+  EXPECT_TRUE(window->IsCreated());
+  EXPECT_EQ(window->GetWidth(), 320);
+  EXPECT_EQ(window->GetHeight(), 240);
+}
+
+TEST_F(SystemTest, ClosingTheWindowDestroysTheWindowObject) {
+  PlonWindow* window = OpenWindow("close me");
+  X11Probe x11;
+  ASSERT_TRUE(x11.ok());
+  Window native = x11.Find("close me");
+  ASSERT_NE(native, 0u);
+  System::Think();
+  x11.RequestClose(native);
+  for (int i = 0; i < 200 && window->IsCreated(); ++i) {
+    System::Think();
+    Os::Sleep(5);
+  }
+  EXPECT_FALSE(window->IsCreated());
+  EXPECT_EQ(window->GetOsData(), nullptr);
+  EXPECT_EQ(x11.Find("close me"), 0u);
+  int frames = System::GetFrameCount();
+  System::Think();  // frames go on without a window
+  EXPECT_EQ(System::GetFrameCount(), frames + 1);
+}
+
+TEST_F(SystemTest, CreatingAgainReopensOnlyWhenSomethingChanged) {
+  PlonWindow* window = OpenWindow("again");
+  OsWindowData* first = window->GetOsData();
+  PlonWindowSettings settings;
+  settings.is_resizable = false;
+  EXPECT_TRUE(window->Create(320, 240, false, settings));
+  EXPECT_EQ(window->GetOsData(), first);
+  EXPECT_TRUE(window->Create(400, 300, false, settings));
+  EXPECT_EQ(window->GetWidth(), 400);
+  EXPECT_EQ(window->GetHeight(), 300);
+  // A mode the display cannot take falls back to the previous window.
+  EXPECT_FALSE(window->Create(1000, 700, true, settings));
+  EXPECT_TRUE(window->IsCreated());
+  EXPECT_FALSE(window->IsFullScreen());
+  EXPECT_EQ(window->GetWidth(), 400);
+  System::Think();
+}
+
+TEST(SystemFatalTest, AnInstalledHandlerIsKept) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "mine: %s\n", m.c_str()); },
+                         false);
+    System::Init();
+    FatalError("boom");
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(255), "mine: boom");
+}
+
+TEST(SystemFatalTest, TheDefaultHandlerIsReplacedByAMessageBox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    // Without a display no box can be shown, and its title and text go to the log instead.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    System::Init();
+    FatalError("boom");
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(255), "\\] Fatal Error: boom\n");
+}
+
+}  // namespace

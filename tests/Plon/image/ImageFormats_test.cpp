@@ -1,0 +1,396 @@
+// Image::Load: every format and variant decodes to the pixels that were written, and damaged or
+// hostile files give null.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Plon/image/Image.h"
+#include "image_files.h"
+#include "support/process.h"
+
+namespace {
+
+using namespace image_files;
+
+// Compares the first `channels` bytes of each picture pixel, within `tolerance`, and checks the
+// border repeats the last column and row (the rest of the padding may be smoothed).
+void ExpectPicture(const Image* image, const Picture& expected, int bpp, int tolerance = 0) {
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->GetWidth(), expected.width);
+  ASSERT_EQ(image->GetHeight(), expected.height);
+  ASSERT_EQ(image->GetBpp(), bpp);
+  const int n = bpp / 8;
+  int mismatches = 0;
+  for (int y = 0; y < expected.height; ++y)
+    for (int x = 0; x < expected.width; ++x)
+      for (int c = 0; c < n; ++c) {
+        const int got = image->GetRow(y)[x * n + c], want = expected.At(x, y)[c];
+        if (std::abs(got - want) > tolerance && mismatches++ < 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << got << " != " << want;
+      }
+  const int w = expected.width, h = expected.height;
+  if (w < image->GetInternalWidth()) {
+    EXPECT_EQ(0, std::memcmp(image->GetRow(h - 1) + w * n, image->GetRow(h - 1) + (w - 1) * n, n));
+  }
+  if (h < image->GetInternalHeight()) {
+    const int border_width = std::min(w + 1, image->GetInternalWidth());
+    EXPECT_EQ(0, std::memcmp(image->GetRow(h), image->GetRow(h - 1), border_width * n));
+  }
+}
+
+Picture FromIndexed(const Indexed& p) {
+  Picture out{p.width, p.height, std::vector<uint8_t>(size_t(p.width) * p.height * 4, 255)};
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) std::memcpy(out.At(x, y), p.Color(x, y), 3);
+  return out;
+}
+
+// 5-bit channels widened to 8 bits, as the 15/16-bit decoders do.
+Picture Quantized(Picture p, const int bits[3]) {
+  for (size_t i = 0; i < p.rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c) {
+      const int max = (1 << bits[c]) - 1, v = p.rgba[i + c] >> (8 - bits[c]);
+      p.rgba[i + c] = uint8_t((v * 255 + max / 2) / max);
+    }
+  return p;
+}
+
+// ---- BMP ----
+
+TEST(Bmp, TrueColorAndPaletteVariants) {
+  const Picture picture = Gradient(7, 5, true);
+  const int five[3] = {5, 5, 5};
+  ExpectPicture(LoadBytes(BmpTrueColor(picture, 24)).get(), picture, 24);
+  ExpectPicture(LoadBytes(BmpTrueColor(picture, 24, true)).get(), picture, 24);
+  ExpectPicture(LoadBytes(BmpTrueColor(picture, 32)).get(), picture, 32);
+  ExpectPicture(LoadBytes(BmpTrueColor(picture, 16)).get(), Quantized(picture, five), 24);
+  ExpectPicture(LoadBytes(BmpTrueColor(picture, 15)).get(), Quantized(picture, five), 24);
+  for (int bits : {1, 4, 8}) {
+    const Indexed indexed = Pattern(13, 6, 1 << bits);
+    ExpectPicture(LoadBytes(BmpPalette(indexed, bits)).get(), FromIndexed(indexed), 24);
+    ExpectPicture(LoadBytes(BmpPalette(indexed, bits, true)).get(), FromIndexed(indexed), 24);
+  }
+}
+
+TEST(Bmp, BitFieldMasks) {
+  const Picture picture = Gradient(6, 3, true);
+  const int rgb565[3] = {5, 6, 5};
+  ExpectPicture(LoadBytes(BmpBitFields(picture, 16, {0xF800, 0x07E0, 0x001F, 0})).get(), Quantized(picture, rgb565), 24);
+  ExpectPicture(LoadBytes(BmpBitFields(picture, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000})).get(), picture, 32);
+  // Three masks only: no alpha mask, so the pixels are opaque.
+  Picture opaque = picture;
+  for (size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
+  ExpectPicture(LoadBytes(BmpBitFields(picture, 32, {0xFF0000, 0xFF00, 0xFF})).get(), opaque, 32);
+}
+
+TEST(Bmp, RunLengthEncoded) {
+  const std::vector<uint8_t> palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+  // RLE8, 5 x 3, bottom row first: row 2 (bottom) = run of three 1s and absolute 2, 0;
+  // end of line; row 1 = delta (2 right, 0 down), run of 2 x index 3; end of line; row 0 = 5 x 2.
+  const Bytes rle8 = {3, 1, 0, 3, 2, 0, 1, 0, /*pad*/ 0, 0, 0, 2, 2, 0, 2, 3, 0, 0, 5, 2, 0, 1};
+  std::unique_ptr<Image> image = LoadBytes(BmpRle(5, 3, 8, palette, rle8));
+  ASSERT_TRUE(image);
+  const int expected[3][5] = {{2, 2, 2, 2, 2}, {0, 0, 3, 3, 0}, {1, 1, 1, 2, 0}};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      // The absolute run "0, 3, 2, 0, 1" is three indices 2, 0, 1; the third spills past the
+      // row end and is dropped.
+      const int index = expected[y][x];
+      EXPECT_EQ(image->GetRow(y)[x * 3], palette[index * 3]) << x << "," << y;
+    }
+  // RLE4, 4 x 2: bottom row a run of 3 alternating 1 and 2, end of line; top row an absolute
+  // run of indices 3, 0, 0; end of bitmap.
+  const Bytes rle4 = {3, 0x12, 0, 0, 0, 3, 0x30, 0x00, 0, 1};
+  image = LoadBytes(BmpRle(4, 2, 4, palette, rle4));
+  ASSERT_TRUE(image);
+  const int expected4[2][4] = {{3, 0, 0, 0}, {1, 2, 1, 0}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(image->GetRow(y)[x * 3 + 2], palette[expected4[y][x] * 3 + 2]) << x << "," << y;
+}
+
+TEST(Bmp, MalformedFilesGiveNull) {
+  const Picture picture = Gradient(4, 4);
+  Bytes negative_height = BmpTrueColor(picture, 24);
+  Set32(negative_height, 22, uint32_t(-4));
+  Bytes truncated = BmpTrueColor(picture, 24);
+  truncated.resize(truncated.size() - 1);
+  Bytes bad_depth = BmpTrueColor(picture, 24);
+  bad_depth[28] = 7;
+  Bytes jpeg_compression = BmpTrueColor(picture, 24);
+  Set32(jpeg_compression, 30, 4);
+  const std::vector<uint8_t> palette(12, 9);
+  const Bytes delta_outside = BmpRle(4, 4, 8, palette, {0, 2, 2, 9, 0, 1});
+  Bytes huge = BmpRle(60000, 60000, 8, palette, {0, 1});
+  Bytes offset_past_end = BmpTrueColor(picture, 24);
+  Set32(offset_past_end, 10, 100000);
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {{"negative height", negative_height}, {"truncated", truncated}, {"bit count 7", bad_depth},
+               {"compression 4", jpeg_compression}, {"delta outside", delta_outside},
+               {"huge RLE", huge}, {"data offset past end", offset_past_end}, {"header only", {'B', 'M', 0, 0}}};
+  for (const auto& c : cases) EXPECT_FALSE(LoadBytes(c.bytes)) << c.name;
+}
+
+// ---- GIF ----
+
+TEST(Gif, DecodesPaletteAndInterlacedTwin) {
+  for (int colors : {2, 4, 16, 256}) {
+    const Indexed indexed = Pattern(21, 13, colors);
+    ExpectPicture(LoadBytes(Gif(indexed)).get(), FromIndexed(indexed), 32);
+    GifOptions interlaced;
+    interlaced.interlaced = true;
+    ExpectPicture(LoadBytes(Gif(indexed, interlaced)).get(), FromIndexed(indexed), 32);
+    GifOptions local;
+    local.local_table = true;
+    ExpectPicture(LoadBytes(Gif(indexed, local)).get(), FromIndexed(indexed), 32);
+  }
+}
+
+TEST(Gif, LongRunsAndFullCodeTable) {
+  // A run of one index exercises the code defined by its own use; noise fills the table.
+  Indexed run = Pattern(300, 20, 4);
+  std::fill(run.indices.begin(), run.indices.end(), 3);
+  ExpectPicture(LoadBytes(Gif(run)).get(), FromIndexed(run), 32);
+  Indexed noise = Pattern(200, 150, 256);
+  uint32_t state = 1;
+  for (uint8_t& i : noise.indices) state = state * 1103515245 + 12345, i = uint8_t(state >> 16);
+  ExpectPicture(LoadBytes(Gif(noise)).get(), FromIndexed(noise), 32);
+}
+
+TEST(Gif, TransparentIndexGetsAlphaZeroAndAveragedColor) {
+  const Indexed indexed = Pattern(9, 7, 8);
+  GifOptions options;
+  options.transparent = 5;
+  std::unique_ptr<Image> image = LoadBytes(Gif(indexed, options));
+  ASSERT_TRUE(image);
+  // Smoothing runs over the padded area in place, so replay it on the expected picture.
+  Image expected(9, 7, 32);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) {
+      uint8_t* p = expected.GetRow(y) + x * 4;
+      std::memcpy(p, indexed.Color(x, y), 3);
+      p[3] = indexed.indices[y * 9 + x] == 5 ? 0 : 255;
+    }
+  expected.FillBorder();
+  expected.SmoothTransparentColors();
+  int transparent = 0;
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const bool is5 = indexed.indices[y * 9 + x] == 5;
+      transparent += is5;
+      EXPECT_EQ(image->GetRow(y)[x * 4 + 3], is5 ? 0 : 255);
+      EXPECT_EQ(0, std::memcmp(image->GetRow(y) + x * 4, expected.GetRow(y) + x * 4, 4)) << x << "," << y;
+      if (is5) {
+        EXPECT_NE(0, std::memcmp(image->GetRow(y) + x * 4, indexed.Color(x, y), 3));
+      }
+    }
+  EXPECT_GT(transparent, 0);
+}
+
+TEST(Gif, WithoutControlExtensionEverythingIsOpaque) {
+  const Indexed indexed = Pattern(5, 5, 4);  // index 0 is the background colour index
+  std::unique_ptr<Image> image = LoadBytes(Gif(indexed));
+  ASSERT_TRUE(image);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(image->GetRow(y)[x * 4 + 3], 255);
+}
+
+TEST(Gif, WideCodesBeyondThePaletteAreBlack) {
+  // Minimum code size 9: 10-bit codes, clear 512, end 513; roots 300 and 7 past and inside the
+  // 2-entry table, then 514 (300 followed by 7).
+  Indexed two = Pattern(4, 1, 2);
+  Bytes file = Gif(two);
+  const size_t lzw_at = file.size() - 1 - 1 - GifLzw(two.indices, 2).size() - 1;
+  file.resize(lzw_at - 1);
+  file.push_back(9);
+  uint32_t bits = 0;
+  int count = 0;
+  Bytes lzw;
+  for (int code : {512, 300, 7, 514, 513}) {
+    bits |= uint32_t(code) << count;
+    for (count += 10; count >= 8; count -= 8) lzw.push_back(uint8_t(bits)), bits >>= 8;
+  }
+  if (count > 0) lzw.push_back(uint8_t(bits));
+  GifSubBlocks(file, lzw);
+  file.push_back(';');
+  std::unique_ptr<Image> image = LoadBytes(file);
+  ASSERT_TRUE(image);
+  const uint8_t black[4] = {0, 0, 0, 255};
+  EXPECT_EQ(0, std::memcmp(image->GetRow(0), black, 4));
+  EXPECT_EQ(0, std::memcmp(image->GetRow(0) + 8, black, 4));
+  EXPECT_EQ(image->GetRow(0)[7], 255);
+}
+
+TEST(Gif, MalformedFilesGiveNull) {
+  const Indexed indexed = Pattern(8, 8, 4);
+  const Bytes good = Gif(indexed);
+  const size_t lzw_at = good.size() - 1 - 1 - GifLzw(indexed.indices, 2).size() - 1;  // size byte of the first sub-block
+  Bytes bad_code = good;
+  bad_code[lzw_at + 1] = 0xFF;  // after the clear code, a code far past the table
+  Bytes code_size = good;
+  code_size[lzw_at - 1] = 13;
+  Bytes huge = good;
+  huge[6] = 0xFF, huge[7] = 0xFF;
+  const size_t desc = lzw_at - 1 - 10;  // image descriptor's ','
+  ASSERT_EQ(good[desc], ',');
+  huge[desc + 5] = 0xFF, huge[desc + 6] = 0xFF, huge[desc + 7] = 0xFF, huge[desc + 8] = 0xFF;
+  Bytes no_image = Bytes(good.begin(), good.begin() + 6 + 7 + 12);
+  no_image.push_back(';');
+  EXPECT_FALSE(LoadBytes(bad_code));
+  EXPECT_FALSE(LoadBytes(code_size));
+  EXPECT_FALSE(LoadBytes(huge));
+  EXPECT_FALSE(LoadBytes(no_image));
+  // Data that end early keep the pixels decoded so far.
+  Bytes truncated(good.begin(), good.begin() + lzw_at + 4);
+  std::unique_ptr<Image> partial = LoadBytes(truncated);
+  ASSERT_TRUE(partial);
+  EXPECT_EQ(0, std::memcmp(partial->GetRow(0), indexed.Color(0, 0), 3));
+}
+
+// ---- TGA ----
+
+TEST(Tga, UncompressedAndRunLength) {
+  Picture picture = Gradient(9, 6, true);
+  for (int x = 0; x < 9; ++x) std::memcpy(picture.At(x, 2), picture.At(0, 2), 4);  // a run
+  for (int bpp : {24, 32})
+    for (bool rle : {false, true}) {
+      SCOPED_TRACE(std::to_string(bpp) + (rle ? " rle" : " raw"));
+      ExpectPicture(LoadBytes(Tga(picture, bpp, rle)).get(), picture, bpp);
+    }
+  // 8 bits: one byte per pixel, kept as it is (the blue byte of the writer).
+  std::unique_ptr<Image> grey = LoadBytes(Tga(picture, 8, false));
+  ASSERT_TRUE(grey);
+  EXPECT_EQ(grey->GetBpp(), 8);
+  EXPECT_EQ(grey->GetRow(1)[3], picture.At(3, 1)[2]);
+}
+
+TEST(Tga, MalformedFilesGiveNull) {
+  const Picture picture = Gradient(9, 6);
+  Bytes truncated = Tga(picture, 24, false);
+  truncated.pop_back();
+  Bytes bad_depth = Tga(picture, 24, false);
+  bad_depth[16] = 12;
+  Bytes huge_rle = Tga(picture, 24, true);
+  huge_rle[12] = huge_rle[13] = huge_rle[14] = huge_rle[15] = 0xFF;
+  EXPECT_FALSE(LoadBytes(truncated));
+  EXPECT_FALSE(LoadBytes(bad_depth));
+  EXPECT_FALSE(LoadBytes(huge_rle));
+  // Run-length data that end early keep what was decoded.
+  Bytes short_rle = Tga(picture, 24, true);
+  short_rle.resize(short_rle.size() / 2);
+  EXPECT_TRUE(LoadBytes(short_rle));
+}
+
+// ---- PNG ----
+
+TEST(Png, EveryColorTypeBecomesRgba) {
+  Picture picture = Gradient(11, 7, true);
+  Picture opaque = picture;
+  for (size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
+  ExpectPicture(LoadBytes(Png(picture, PNG_COLOR_TYPE_RGBA, 8)).get(), picture, 32);
+  ExpectPicture(LoadBytes(Png(picture, PNG_COLOR_TYPE_RGBA, 16)).get(), picture, 32);
+  ExpectPicture(LoadBytes(Png(picture, PNG_COLOR_TYPE_RGB, 8)).get(), opaque, 32);
+  ExpectPicture(LoadBytes(Png(picture, PNG_COLOR_TYPE_RGB, 8, true)).get(), opaque, 32);
+  // Grey from red; 16-bit grey has equal colours.
+  Picture grey = picture;
+  for (size_t i = 0; i < grey.rgba.size(); i += 4) grey.rgba[i + 1] = grey.rgba[i + 2] = grey.rgba[i];
+  Picture grey_opaque = grey;
+  for (size_t i = 3; i < grey.rgba.size(); i += 4) grey_opaque.rgba[i] = 255;
+  ExpectPicture(LoadBytes(Png(grey, PNG_COLOR_TYPE_GRAY, 16)).get(), grey_opaque, 32);
+  ExpectPicture(LoadBytes(Png(grey, PNG_COLOR_TYPE_GRAY_ALPHA, 8)).get(), grey, 32);
+  // 1-bit grey expands to 0 and 255.
+  Picture bw = grey_opaque;
+  for (size_t i = 0; i < bw.rgba.size(); i += 4) bw.rgba[i] = bw.rgba[i + 1] = bw.rgba[i + 2] = bw.rgba[i] & 0x80 ? 255 : 0;
+  ExpectPicture(LoadBytes(Png(bw, PNG_COLOR_TYPE_GRAY, 1)).get(), bw, 32);
+  const Indexed indexed = Pattern(10, 9, 16);
+  ExpectPicture(LoadBytes(PngPalette(indexed, 4)).get(), FromIndexed(indexed), 32);
+}
+
+TEST(Png, DamagedFilesGiveNull) {
+  const Bytes good = Png(Gradient(40, 40), PNG_COLOR_TYPE_RGB, 8);
+  Bytes truncated(good.begin(), good.begin() + good.size() / 2);
+  Bytes corrupt = good;
+  for (size_t i = 60; i < corrupt.size() - 20; i += 7) corrupt[i] ^= 0x5A;
+  Bytes huge = good;  // IHDR width and height, with the chunk's CRC left wrong
+  huge[16] = huge[20] = 0x00, huge[17] = huge[21] = 0x01;
+  EXPECT_FALSE(LoadBytes(truncated));
+  EXPECT_FALSE(LoadBytes(corrupt));
+  EXPECT_FALSE(LoadBytes(huge));
+  EXPECT_FALSE(LoadBytes(Bytes(good.begin(), good.begin() + 8)));
+}
+
+// ---- JPEG ----
+
+TEST(Jpeg, ColorDecodesCloseToSource) {
+  Picture flat = Gradient(19, 11);
+  for (size_t i = 0; i < flat.rgba.size(); i += 4) flat.rgba[i] = 200, flat.rgba[i + 1] = 40, flat.rgba[i + 2] = 90;
+  ExpectPicture(LoadBytes(Jpeg(flat, 3, 100)).get(), flat, 24, 3);
+  Picture smooth = Gradient(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) smooth.At(x, y)[2] = uint8_t(x + y * 2);
+  ExpectPicture(LoadBytes(Jpeg(smooth, 3, 100)).get(), smooth, 24, 8);
+}
+
+TEST(Jpeg, PixelsAreExactlyTheLibrarysOutput) {
+  const Bytes file = Jpeg(Gradient(37, 29), 3, 80);
+  jpeg_decompress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, file.data(), file.size());
+  jpeg_read_header(&info, TRUE);
+  jpeg_start_decompress(&info);
+  Picture expected{37, 29, std::vector<uint8_t>(37 * 29 * 4, 255)};
+  std::vector<uint8_t> row(37 * 3);
+  while (info.output_scanline < info.output_height) {
+    const int y = int(info.output_scanline);
+    JSAMPROW r = row.data();
+    jpeg_read_scanlines(&info, &r, 1);
+    for (int x = 0; x < 37; ++x) std::memcpy(expected.At(x, y), &row[x * 3], 3);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  ExpectPicture(LoadBytes(file).get(), expected, 24);
+}
+
+TEST(Jpeg, TruncatedFileIsCompletedGreyscaleAndGarbageGiveNull) {
+  const Bytes good = Jpeg(Gradient(64, 64), 3);
+  std::unique_ptr<Image> partial = LoadBytes(Bytes(good.begin(), good.begin() + good.size() * 3 / 4));
+  ASSERT_TRUE(partial);
+  EXPECT_EQ(partial->GetWidth(), 64);
+  EXPECT_FALSE(LoadBytes(Jpeg(Gradient(8, 8), 1)));
+  Bytes garbage = good;
+  for (size_t i = 3; i < 200; ++i) garbage[i] = uint8_t(i * 31);
+  EXPECT_FALSE(LoadBytes(garbage));
+}
+
+// ---- Load ----
+
+TEST(ImageLoad, UnusableStreamAndUnknownSignatureGiveNull) {
+  EXPECT_FALSE(Image::Load(InputStream("/nonexistent/picture.png")));
+  EXPECT_FALSE(LoadBytes({}));
+  EXPECT_FALSE(LoadBytes({'P', '6', ' ', '1'}));
+  EXPECT_FALSE(LoadBytes({'G', 'I', 'F', '8', '8', 'a', 0, 0}));
+}
+
+TEST(ImageLoad, ReadsFromFileAndFromTheStreamsPosition) {
+  const Picture picture = Gradient(5, 4);
+  const std::string dir = MakeTempDir();
+  const Bytes tga = Tga(picture, 24, true);
+  WriteFile(dir + "/p.tga", std::string(tga.begin(), tga.end()));
+  ExpectPicture(Image::Load(InputStream(dir + "/p.tga")).get(), picture, 24);
+  const Bytes png = Png(picture, PNG_COLOR_TYPE_RGB, 8);
+  WriteFile(dir + "/p.png", std::string(png.begin(), png.end()));
+  ExpectPicture(Image::Load(InputStream(dir + "/p.png")).get(), picture, 32);
+  // Skipping a prefix: the picture starts at the position.
+  Bytes prefixed = {'x', 'y', 'z'};
+  const Bytes bmp = BmpTrueColor(picture, 24);
+  prefixed.insert(prefixed.end(), bmp.begin(), bmp.end());
+  InputStream stream = MemoryStream(prefixed);
+  stream->SeekRelative(3);
+  ExpectPicture(Image::Load(stream).get(), picture, 24);
+}
+
+}  // namespace
