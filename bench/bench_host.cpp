@@ -1,8 +1,8 @@
 // The host exactly as the tolvane executable runs it, but with vertical sync off, so that the
 // workloads measure the frame's cost rather than the pacing: on a display whose refresh rate is
 // unknown, the host's pacing waits one presentation time per frame.
-#include "Plon/frames/PlonWindow.h"
 #include "Plon/System.h"
+#include "Plon/frames/PlonWindow.h"
 #include "vesk/core.h"
 
 int main(int argc, char** argv) {

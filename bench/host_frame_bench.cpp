@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "Plon/frames/PlonWindow.h"
 #include "Plon/System.h"
+#include "Plon/frames/PlonWindow.h"
 #include "vesk/core.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench_pictures.h"
-#include "Plon/image/Image.h"
 #include "Plon/foundation/Stream.h"
+#include "Plon/image/Image.h"
+#include "bench_pictures.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ void BM_PngBareLibpng(benchmark::State& state) {
     MemoryReader reader{&file, 0};
     png_set_read_fn(png, &reader, ReadMemory);
     png_read_info(png, info);
-    const int width = int(png_get_image_width(png, info)), height = int(png_get_image_height(png, info));
+    const int width = int(png_get_image_width(png, info)),
+              height = int(png_get_image_height(png, info));
     png_set_palette_to_rgb(png);
     png_set_expand_gray_1_2_4_to_8(png);
     png_set_strip_16(png);

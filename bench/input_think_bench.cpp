@@ -43,7 +43,9 @@ std::vector<OsKeyEvent> MakeBatch(int start, int span, int count) {
       case 0: e.key = KeyboardKey('a' + (i / 10) % 26), e.press_amount = float((i / 5) % 2); break;
       case 1: e.dx = 3, e.dy = -2; break;
       case 2: e.key = kKeyMouseWheelUp, e.press_amount = (i % 50 == 2) ? 1.0f : 0.0f; break;
-      case 3: e.key = JoystickKey(0, i % kNumJoystickKeys), e.press_amount = float(i % 7) / 6; break;
+      case 3:
+        e.key = JoystickKey(0, i % kNumJoystickKeys), e.press_amount = float(i % 7) / 6;
+        break;
       default: e.key = kKeyLeftShift, e.press_amount = float((i / 25) % 2); break;
     }
     batch.push_back(e);

@@ -1,6 +1,7 @@
 // 1,000 script-sized text frames of 20 characters each, moved to new places every frame, laid
 // out and drawn by the window (no buffer swap, glFinish so the software renderer's work counts).
-// Run on a display: ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/text_frames_bench
+// Run on a display: ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1280x1024x24"
+// build/bench/text_frames_bench
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -8,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Plon/render/Font.h"
-#include "Plon/widgets/FrameStyle.h"
+#include "Plon/System.h"
+#include "Plon/foundation/Stream.h"
 #include "Plon/frames/PlonFrameWidgets.h"
 #include "Plon/frames/PlonWindow.h"
-#include "Plon/foundation/Stream.h"
-#include "Plon/System.h"
+#include "Plon/render/Font.h"
+#include "Plon/widgets/FrameStyle.h"
 
 namespace {
 

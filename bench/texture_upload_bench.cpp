@@ -1,14 +1,15 @@
 // Making a 2048 x 2048 RGBA texture with its mipmap chain from a decoded image (Texture::Upload)
-// against GLU's mipmaps on the CPU and against the bare upload of the picture alone (glTexImage2D of level 0, what an engine without
-// mipmaps pays), on one context; glFinish so that the software renderer's work counts.
+// against GLU's mipmaps on the CPU and against the bare upload of the picture alone (glTexImage2D
+// of level 0, what an engine without mipmaps pays), on one context; glFinish so that the software
+// renderer's work counts.
 //   xvfb-run -a build/bench/texture_upload_bench
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
 #include "Plon/image/Image.h"
-#include "Plon/render/OpenGl.h"
 #include "Plon/platform/Os.h"
+#include "Plon/render/OpenGl.h"
 #include "bench_pictures.h"
 
 namespace {
@@ -56,7 +57,8 @@ void BM_GluBuild2DMipmaps(benchmark::State& state) {
     GLuint id;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, image.GetData());
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                      image.GetData());
     glFinish();
     glDeleteTextures(1, &id);
   }
@@ -71,7 +73,8 @@ void BM_BareTexImage(benchmark::State& state) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.GetData());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.GetData());
     glFinish();
     glDeleteTextures(1, &id);
   }

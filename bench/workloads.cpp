@@ -199,7 +199,8 @@ void CopyTree(const fs::path& from, const fs::path& to) {
 void WritePng(const fs::path& path, int size) {
   const image_files::Bytes png =
       image_files::Png(bench_pictures::Photo(size, size), PNG_COLOR_TYPE_RGB, 8);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), png.size());
 }
 
 // The game folders of one workload, each with the shared helpers (bench.lua; host.lua for this
@@ -214,8 +215,10 @@ std::pair<fs::path, fs::path> PrepareGames(const Workload& workload) {
   CopyTree(games / workload.id / "tolvane", ours);
   CopyTree(games / "common/love", love);
   CopyTree(games / workload.id / "love", love);
-  fs::copy_file(games / "common/bench.lua", ours / "data/bench.lua", fs::copy_options::overwrite_existing);
-  fs::copy_file(games / "common/bench.lua", love / "bench.lua", fs::copy_options::overwrite_existing);
+  fs::copy_file(games / "common/bench.lua", ours / "data/bench.lua",
+                fs::copy_options::overwrite_existing);
+  fs::copy_file(games / "common/bench.lua", love / "bench.lua",
+                fs::copy_options::overwrite_existing);
   for (const fs::path& dir : {ours, love})
     fs::copy_file(gPaths.source / "Chunkfive.otf", dir / "Chunkfive.otf",
                   fs::copy_options::overwrite_existing);
@@ -277,7 +280,8 @@ std::string Describe(const Figure& figure) {
 void PrintRow(const Row& row) {
   const std::optional<Summary> ours = Summarise(row.ours), love = Summarise(row.love);
   char ratio[16] = "-";
-  if (ours && love && love->median > 0) std::snprintf(ratio, sizeof ratio, "%.2f", ours->median / love->median);
+  if (ours && love && love->median > 0)
+    std::snprintf(ratio, sizeof ratio, "%.2f", ours->median / love->median);
   std::printf("%-38s %-4s %-30s %-30s %s\n", row.title.c_str(), row.unit.c_str(),
               Describe(row.ours).c_str(), Describe(row.love).c_str(), ratio);
   std::fflush(stdout);
@@ -287,7 +291,8 @@ void PrintRow(const Row& row) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s <source dir> <host runner> <host executable> [workload ids...]\n",
+    std::fprintf(stderr,
+                 "usage: %s <source dir> <host runner> <host executable> [workload ids...]\n",
                  argv[0]);
     return 2;
   }

@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "Plon/widgets/Dialogs.h"
+#include "Plon/System.h"
+#include "Plon/foundation/Stream.h"
+#include "Plon/frames/PlonWindow.h"
 #include "Plon/render/Font.h"
+#include "Plon/widgets/Dialogs.h"
 #include "Plon/widgets/FrameStyle.h"
 #include "Plon/widgets/MenuFrame.h"
 #include "Plon/widgets/MenuItems.h"
-#include "Plon/frames/PlonWindow.h"
 #include "Plon/widgets/ScrollingFrame.h"
-#include "Plon/foundation/Stream.h"
-#include "Plon/System.h"
 
 namespace {
 
@@ -31,7 +31,9 @@ void Say(const std::string& line) {
 class ActionMenuItem : public GuiMenuItem {
  public:
   ActionMenuItem(const std::string& label, int id, int* request, MenuView* view)
-      : GuiMenuItem(new TextFrame(label, view->GetTextStyle()), label), id_(id), request_(request) {}
+      : GuiMenuItem(new TextFrame(label, view->GetTextStyle()), label),
+        id_(id),
+        request_(request) {}
   void OnConfirmationChange(bool is_selected, bool is_confirmed, int* action) override {
     if (!is_selected || !is_confirmed) return;
     *request_ = id_;
@@ -59,7 +61,8 @@ void ReportChanges(const Values& now, Values* shown) {
   if (now.name != shown->name) Say("Name = " + now.name);
   if (now.count != shown->count) Say("Count = " + std::to_string(now.count));
   if (now.colour != shown->colour) Say(std::string("Colour = ") + kColours[now.colour]);
-  if (now.jump != shown->jump) Say("Jump = " + (now.jump == kNoKey ? "none" : GetKeyName(now.jump)));
+  if (now.jump != shown->jump)
+    Say("Jump = " + (now.jump == kNoKey ? "none" : GetKeyName(now.jump)));
   *shown = now;
 }
 

@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "Plon/render/Font.h"
 #include "Plon/foundation/Stream.h"
+#include "Plon/render/Font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputStream stream(new MemoryInputStreamController(data, int(size), false));
   std::unique_ptr<Font> font = Font::Load(stream);
   if (!font) return 0;
   const std::string text = "Tol Vane: 0123 AaBbGgjy ()[]{}|";
-  for (auto [text_size, flags] : {std::pair<int, int>{9, kFontBold | kFontItalic}, {24, kFontUnderline}}) {
+  for (auto [text_size, flags] :
+       {std::pair<int, int>{9, kFontBold | kFontItalic}, {24, kFontUnderline}}) {
     TextRenderer* renderer = font->GetRenderer(text_size, flags);
     volatile int width = renderer->GetTextWidth(text, true, true) + renderer->GetAscent();
     (void)width;

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "Plon/foundation/Stream.h"
 #include "Plon/image/Image.h"
 #include "Plon/image/ImageDecoders.h"
-#include "Plon/foundation/Stream.h"
 
-inline int FuzzImageLoad(const uint8_t* data, size_t size, bool (*is_format)(const uint8_t*, size_t)) {
+inline int FuzzImageLoad(const uint8_t* data, size_t size,
+                         bool (*is_format)(const uint8_t*, size_t)) {
   // Inputs of other formats belong to the other targets.
   if (!is_format(data, size)) return 0;
   InputStream stream(new MemoryInputStreamController(data, int(size), false));
@@ -22,7 +23,8 @@ inline int FuzzImageLoad(const uint8_t* data, size_t size, bool (*is_format)(con
   // The colour-keyed load takes 24-bit pictures; run it too.
   if (image->GetBpp() == 24) {
     InputStream again(new MemoryInputStreamController(data, int(size), false));
-    std::unique_ptr<Image> keyed = Image::Load(again, Color(sum % 256 / 255.f, 0.5f, 0.25f), int(sum % 64));
+    std::unique_ptr<Image> keyed =
+        Image::Load(again, Color(sum % 256 / 255.f, 0.5f, 0.25f), int(sum % 64));
     if (!keyed) __builtin_trap();  // the same bytes decoded a moment ago
   }
   return 0;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Plon/render/Font.h"
 #include "Plon/foundation/Stream.h"
 #include "Plon/frames/TextFrameMarkup.h"
 #include "Plon/frames/TextFrameMeasure.h"
+#include "Plon/render/Font.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "Plon/foundation/Base.h"
+#include "Plon/foundation/Stream.h"
 #include "Plon/sound/Sound.h"
 #include "Plon/sound/sndfile/Decoder.h"
-#include "Plon/foundation/Stream.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "Plon/foundation/Base.h"
-#include "Plon/widgets/FrameStyle.h"
+#include "Plon/frames/PlonWindow.h"
 #include "Plon/input/Key.h"
 #include "Plon/platform/Os.h"
 #include "Plon/platform/ProgramClock.h"
-#include "Plon/frames/PlonWindow.h"
 #include "Plon/sound/Sound.h"
+#include "Plon/widgets/FrameStyle.h"
 
 System* System::instance_ = nullptr;
 

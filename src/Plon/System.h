@@ -1,6 +1,6 @@
 // Plon/System: the game library's process-wide root object. It owns the window object and the
-// sound manager, keeps the program clock and runs one frame per System::Think: pacing, the message pump, the sound
-// system's update and the window's frame.
+// sound manager, keeps the program clock and runs one frame per System::Think: pacing, the message
+// pump, the sound system's update and the window's frame.
 #pragma once
 
 #include <cstdint>

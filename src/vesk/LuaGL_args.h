@@ -46,7 +46,9 @@ uint32_t ToUint(double value);
 inline int32_t IntArg(lua_State* L, int index) { return ToInt(lua_tonumber(L, index)); }
 inline uint32_t UintArg(lua_State* L, int index) { return ToUint(lua_tonumber(L, index)); }
 inline double NumArg(lua_State* L, int index) { return lua_tonumber(L, index); }
-inline float FloatArg(lua_State* L, int index) { return static_cast<float>(lua_tonumber(L, index)); }
+inline float FloatArg(lua_State* L, int index) {
+  return static_cast<float>(lua_tonumber(L, index));
+}
 
 // The table's length (its # border), raising ArgError above kMaxElements.
 size_t TableLength(lua_State* L, int index, const char* fn);

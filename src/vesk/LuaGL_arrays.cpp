@@ -64,7 +64,8 @@ HeldBuffer<GLuint>& Selection() {
   return buffer;
 }
 
-// ---- Pointer functions ---------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Pointer functions
 
 // (array [, size]): with a size the array is flat, without it nested, one row per vertex.
 int SizedPointer(lua_State* L, const char* fn, HeldBuffer<GLdouble>& held, GLenum pointer_name,
@@ -132,7 +133,8 @@ int GlEdgeFlagPointer(lua_State* L) {
   return 0;
 }
 
-// ---- Drawing from the arrays ---------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Drawing from the arrays
 
 // Lowers `capacity` to what the array can supply when it is enabled: its elements when it is
 // ours, 0 when it is not (or OpenGL gives no clear answer).
@@ -214,7 +216,8 @@ int GlArrayElement(lua_State* L) {
   return 0;
 }
 
-// ---- Feedback and selection ----------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Feedback and selection
 
 // Registry keys of the tables that FeedbackBuffer and SelectBuffer returned to this state.
 char gFeedbackTableKey;
@@ -290,7 +293,8 @@ int GlRenderMode(lua_State* L) {
   return 0;
 }
 
-// ---- Reading the held arrays back ----------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Reading the held arrays back
 
 int GlGetPointer(lua_State* L) {
   CheckArgs(L, "en", "GetPointer");

@@ -30,7 +30,8 @@ void NumberValues(lua_State* L, int count, double values[4], const char* fn) {
   }
 }
 
-// ---- Vertex-like functions -----------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Vertex-like functions
 
 int GlVertex(lua_State* L) {
   int top = lua_gettop(L);
@@ -174,7 +175,8 @@ int GlEvalCoord(lua_State* L) {
   return 0;
 }
 
-// ---- Evaluators ----------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Evaluators
 
 int GlMap(lua_State* L) {
   if (lua_gettop(L) > 5) {
@@ -243,7 +245,8 @@ int GlEvalPoint(lua_State* L) {
   return 0;
 }
 
-// ---- Display lists -------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Display lists
 
 int GlNewList(lua_State* L) {
   CheckArgs(L, "ne", "NewList");

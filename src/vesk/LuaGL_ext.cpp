@@ -25,7 +25,8 @@ Entry Need(lua_State* L, Entry entry, const char* fn) {
 }
 #define Need(L, entry, fn) Need(L, entry, fn)
 
-// ---- Shaders and programs ------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Shaders and programs
 
 int GlShaderSource(lua_State* L) {
   CheckArgs(L, "ns", "ShaderSource");
@@ -123,7 +124,8 @@ int GlGetAttribLocation(lua_State* L) {
   return 1;
 }
 
-// ---- Uniforms and vertex attributes --------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Uniforms and vertex attributes
 
 // (target, v1 [, v2, v3, v4]): checks the arguments, reads up to four values and returns how
 // many were given. `detail` makes the messages of UniformI; the others have one message.
@@ -188,7 +190,8 @@ int GlVertexAttribF(lua_State* L) {
   return 0;
 }
 
-// ---- Framebuffer objects -------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Framebuffer objects
 
 int GlBindFramebuffer(lua_State* L) {
   CheckArgs(L, "en", "BindFramebuffer");
@@ -251,7 +254,8 @@ int GlArbFramebufferObject(lua_State* L) {
   return 1;
 }
 
-// ---- TexImage2D ----------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// TexImage2D
 
 // Each TexImage2D fills its texture with a word pattern 50 further along than the last one.
 uint32_t gTexImageCounter = 0;

@@ -13,7 +13,8 @@ using namespace luagl;
 
 namespace {
 
-// ---- Pixel rectangles ----------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Pixel rectangles
 
 int GlDrawPixels(lua_State* L) {
   CheckArgs(L, "nnet", "DrawPixels");
@@ -53,7 +54,8 @@ int GlCopyPixels(lua_State* L) {
   return 0;
 }
 
-// ---- Bitmaps and stipples ------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Bitmaps and stipples
 
 int GlBitmap(lua_State* L) {
   CheckArgs(L, "nnnnt", "Bitmap");
@@ -103,7 +105,8 @@ int GlPixelMap(lua_State* L) {
   return 0;
 }
 
-// ---- Texture images ------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Texture images
 
 int GlGetTexImage(lua_State* L) {
   CheckArgs(L, "ene", "GetTexImage");
@@ -156,7 +159,8 @@ int GlCopyTexSubImage(lua_State* L) {
   return 0;
 }
 
-// ---- Texture objects -----------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Texture objects
 
 int GlBindTexture(lua_State* L) {
   CheckArgs(L, "en", "BindTexture");

@@ -23,7 +23,8 @@ int PushName(lua_State* L, GLenum value) {
   return 1;
 }
 
-// ---- The Get family ------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// The Get family
 
 // How many values Get, GetArray and GetConst return for a pname.
 int GetValueCount(GLenum pname) {
@@ -105,7 +106,8 @@ int GlGetConst(lua_State* L) {
   return n;
 }
 
-// ---- Simple queries ------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Simple queries
 
 int GlGetError(lua_State* L) {
   GLenum error = glGetError();
@@ -136,7 +138,8 @@ int GlGetClipPlane(lua_State* L) {
   return 1;
 }
 
-// ---- Lights, materials and textures --------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Lights, materials and textures
 
 int LightValueCount(GLenum pname) {
   if (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR || pname == GL_POSITION)
@@ -229,7 +232,8 @@ int GlGetTexGen(lua_State* L) {
   return 1;
 }
 
-// ---- Evaluator maps and pixel maps ---------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Evaluator maps and pixel maps
 
 int GlGetMap(lua_State* L) {
   CheckArgs(L, "ee", "GetMap");

@@ -11,7 +11,8 @@ using namespace luagl;
 
 namespace {
 
-// ---- No arguments --------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// No arguments
 
 template <void (*kFunction)()>
 int NoArguments(lua_State*) {
@@ -19,7 +20,8 @@ int NoArguments(lua_State*) {
   return 0;
 }
 
-// ---- Enums only ----------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Enums only
 
 #define GL_ENUM_FUNCTION_1(Name, call)                   \
   int Gl##Name(lua_State* L) {                           \
@@ -96,7 +98,8 @@ int GlStencilOp(lua_State* L) {
   return 0;
 }
 
-// ---- Numbers only --------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Numbers only
 
 // A few functions report wrong numbers with the enum message; scripts may match on it.
 void CheckNumbersEnumMessage(lua_State* L, int count, const char* fn) {
@@ -205,7 +208,8 @@ int GlPixelZoom(lua_State* L) {
   return 0;
 }
 
-// ---- Enum and number -----------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Enum and number
 
 int GlAccum(lua_State* L) {
   CheckArgs(L, "en", "Accum");
@@ -218,7 +222,8 @@ int GlAlphaFunc(lua_State* L) {
   return 0;
 }
 
-// ---- Masks and write switches --------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Masks and write switches
 
 int GlStencilFunc(lua_State* L) {
   CheckArgs(L, "ens", "StencilFunc");
@@ -252,7 +257,8 @@ int GlColorMask(lua_State* L) {
   return 0;
 }
 
-// ---- Parameter setters ---------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Parameter setters
 
 // How many values OpenGL reads from a parameter vector.
 int FogValues(GLenum pname) { return pname == GL_FOG_COLOR ? 4 : 1; }
@@ -432,7 +438,8 @@ int GlClipPlane(lua_State* L) {
   return 0;
 }
 
-// ---- Matrices ------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// Matrices
 
 int GlLoadMatrix(lua_State* L) {
   CheckArgs(L, "t", "LoadMatrix");

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "Plon/System.h"
+#include "Plon/foundation/Stream.h"
+#include "Plon/frames/PlonWindow.h"
 #include "Plon/render/Font.h"
 #include "Plon/widgets/FrameStyle.h"
-#include "Plon/frames/PlonWindow.h"
-#include "Plon/foundation/Stream.h"
-#include "Plon/System.h"
 #include "vesk/args.h"
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/core_glutil.h"

@@ -7,9 +7,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "Plon/input/Input.h"
-#include "Plon/frames/PlonWindow.h"
 #include "Plon/System.h"
+#include "Plon/frames/PlonWindow.h"
+#include "Plon/input/Input.h"
 #include "vesk/bind/bind.h"
 #include "vesk/core.h"
 #include "vesk/engine_api_stack.h"

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "Plon/frames/PlonWindow.h"
 #include "Plon/System.h"
+#include "Plon/frames/PlonWindow.h"
 #include "vesk/util.h"
 
 namespace {

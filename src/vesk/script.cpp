@@ -102,7 +102,12 @@ void SaveScriptState() {
 void StopScripting() {
   lua_State* L = gScriptState;
   // Spelled as the check's text has always read in the log ("__null", "(-1)").
-  CHECK(!(luaL_loadstring(L, StringPrintf("if pepperfish_profiler then pepperfish_profiler:stop()  local outfile = io.open(\"profile_%d.txt\", \"w\") pepperfish_profiler:report(outfile) outfile:close() end", (int)time(__null)).c_str()) || lua_pcall(L, 0, (-1), 0)));
+  CHECK(!(luaL_loadstring(L, StringPrintf("if pepperfish_profiler then pepperfish_profiler:stop()  "
+                                          "local outfile = io.open(\"profile_%d.txt\", \"w\") "
+                                          "pepperfish_profiler:report(outfile) outfile:close() end",
+                                          (int)time(__null))
+                                 .c_str()) ||
+          lua_pcall(L, 0, (-1), 0)));
   LOG("lua closing");
   lua_close(L);
   ReleaseScriptTextures();

@@ -2,8 +2,8 @@
 #include "vesk/scripted_objects.h"
 
 #include "Plon/foundation/Color.h"
-#include "Plon/widgets/FrameStyle.h"
 #include "Plon/frames/PlonFrameWidgets.h"
+#include "Plon/widgets/FrameStyle.h"
 #include "vesk/bind/bind.h"
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/perfbar.h"

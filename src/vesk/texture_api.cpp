@@ -9,7 +9,9 @@
 #include "vesk/util.h"
 
 WrappedTex::WrappedTex(std::unique_ptr<Image> image, std::string name)
-    : image_(std::move(image)), texture_(image_.get(), kGlLinear, kGlLinear), name_(std::move(name)) {}
+    : image_(std::move(image)),
+      texture_(image_.get(), kGlLinear, kGlLinear),
+      name_(std::move(name)) {}
 
 namespace {
 
@@ -44,7 +46,8 @@ unsigned GetPixel(WrappedTex* tex, int x, int y) {
   const Image& image = tex->GetImage();
   CHECK(x >= 0 && x < tex->GetWidth() && y >= 0 && y < tex->GetHeight());
   const int bytes = image.GetBytesPerPixel();
-  const uint8_t* pixel = image.GetData() + (size_t(x) + size_t(y) * image.GetInternalWidth()) * bytes;
+  const uint8_t* pixel =
+      image.GetData() + (size_t(x) + size_t(y) * image.GetInternalWidth()) * bytes;
   unsigned value = 0;
   for (int i = 0; i < bytes && i < 4; ++i) value |= unsigned(pixel[i]) << (8 * i);
   return value;

@@ -15,11 +15,12 @@ inline void CheckMessage(const char*, int) {}
 void CheckMessage(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-#define CHECK(condition, ...)                                                               \
-  do {                                                                                      \
-    if (!(condition)) {                                                                     \
-      LogLine(__FILE__, __LINE__, Format("Error at %s:%d - %s\n", __FILE__, __LINE__, #condition)); \
-      CheckMessage(__FILE__, __LINE__, ##__VA_ARGS__);                                      \
-      HandleFailure(__FILE__, __LINE__);                                                    \
-    }                                                                                       \
+#define CHECK(condition, ...)                                                   \
+  do {                                                                          \
+    if (!(condition)) {                                                         \
+      LogLine(__FILE__, __LINE__,                                               \
+              Format("Error at %s:%d - %s\n", __FILE__, __LINE__, #condition)); \
+      CheckMessage(__FILE__, __LINE__, ##__VA_ARGS__);                          \
+      HandleFailure(__FILE__, __LINE__);                                        \
+    }                                                                           \
   } while (0)

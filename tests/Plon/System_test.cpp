@@ -32,7 +32,8 @@ TEST(SystemLogTest, LinesSayWhetherTheSystemRunsAndItsFrameAndTime) {
   EXPECT_EQ(SystemLogFormatter("core.cpp", 19, "hello"), "[(sys uninit)    core.cpp:  19] hello\n");
   System::Init();
   std::string line = SystemLogFormatter("Input.cpp", 1234, "pressed\n");
-  EXPECT_TRUE(std::regex_match(line, std::regex(R"(\[  0f   0\.0\d\ds  Input\.cpp:1234\] pressed\n\n)")))
+  EXPECT_TRUE(
+      std::regex_match(line, std::regex(R"(\[  0f   0\.0\d\ds  Input\.cpp:1234\] pressed\n\n)")))
       << line;
   System::ShutDown();
   EXPECT_EQ(System::GetInstance(), nullptr);
@@ -109,8 +110,8 @@ TEST_F(SystemTest, CreatingAgainReopensOnlyWhenSomethingChanged) {
 TEST(SystemFatalTest, AnInstalledHandlerIsKept) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [] {
-    SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "mine: %s\n", m.c_str()); },
-                         false);
+    SetFatalErrorHandler(
+        [](const std::string& m) { std::fprintf(stderr, "mine: %s\n", m.c_str()); }, false);
     System::Init();
     FatalError("boom");
   };

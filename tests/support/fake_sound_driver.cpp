@@ -82,12 +82,14 @@ int FakeSoundDriver::ReleaseSound(SoundHandle sound) {
 int FakeSoundDriver::PlaySound(int channel_index, SoundHandle sound, bool paused,
                                ChannelHandle* channel) {
   *channel = 0;
-  int result = Call("PlaySound", Format("%d, %llu, %d", channel_index, (unsigned long long)sound, paused));
+  int result =
+      Call("PlaySound", Format("%d, %llu, %d", channel_index, (unsigned long long)sound, paused));
   if (result != kSoundOk) return result;
   auto found = sounds_.find(sound);
   if (found == sounds_.end()) return kSoundErrInvalidHandle;
   // All channels busy: the oldest play loses its channel.
-  if (int(channels_.size()) >= max_channels_ && !channels_.empty()) channels_.erase(channels_.begin());
+  if (int(channels_.size()) >= max_channels_ && !channels_.empty())
+    channels_.erase(channels_.begin());
   *channel = ++last_handle_;
   channels_[*channel] = Channel{sound, paused, found->second.loop_count != 0, 1.0f};
   return kSoundOk;

@@ -10,7 +10,8 @@
 #include "Plon/foundation/Base.h"
 
 inline void FatalErrorsToStderr() {
-  SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }, false);
+  SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); },
+                       false);
 }
 
 #define EXPECT_FATAL(statement, regex)                                                   \

@@ -9,7 +9,8 @@ namespace {
 
 const bool kGlDriverKept = [] {
   // Absent on machines with other drivers; then there is nothing to keep.
-  return dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE) != nullptr;
+  return dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE) !=
+         nullptr;
 }();
 
 }  // namespace

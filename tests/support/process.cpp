@@ -82,7 +82,8 @@ std::string MakeTempDir() {
 }
 
 void WriteFile(const std::string& path, const std::string& content) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1))
     mkdir(path.substr(0, slash).c_str(), 0755);
   std::ofstream(path, std::ios::binary) << content;
 }

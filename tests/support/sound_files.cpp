@@ -26,7 +26,8 @@ sf_count_t Seek(sf_count_t offset, int whence, void* user) {
 
 sf_count_t Read(void* out, sf_count_t count, void* user) {
   Buffer* b = static_cast<Buffer*>(user);
-  sf_count_t n = std::max<sf_count_t>(0, std::min<sf_count_t>(count, b->bytes.size() - b->position));
+  sf_count_t n =
+      std::max<sf_count_t>(0, std::min<sf_count_t>(count, b->bytes.size() - b->position));
   if (n > 0) std::memcpy(out, b->bytes.data() + b->position, n);
   b->position += n;
   return n;

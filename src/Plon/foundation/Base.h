@@ -1,6 +1,6 @@
-// Plon/foundation/Base: the one log every module writes through, the printf-style `Format`, and the game
-// library's fatal path (`FatalError`, `ASSERT`). The host replaces the sinks and the fatal-error
-// handler at start-up, before the first line is written.
+// Plon/foundation/Base: the one log every module writes through, the printf-style `Format`, and the
+// game library's fatal path (`FatalError`, `ASSERT`). The host replaces the sinks and the
+// fatal-error handler at start-up, before the first line is written.
 #pragma once
 
 #include <cstdarg>
@@ -8,7 +8,8 @@
 #include <string>
 
 // Builds one finished log line from the source base name, the line number and the message.
-using LogFormatter = std::function<std::string(const char* base_name, int line, const std::string& message)>;
+using LogFormatter =
+    std::function<std::string(const char* base_name, int line, const std::string& message)>;
 // Receives every finished log line once.
 using LogCallback = std::function<void(const std::string& finished_line)>;
 // Called by FatalError with the message; may return, after which the process exits.

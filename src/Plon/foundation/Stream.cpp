@@ -1,4 +1,5 @@
-// Plon/foundation/Stream: the file and memory byte sources, the counted handle, ReadAll and typed reads.
+// Plon/foundation/Stream: the file and memory byte sources, the counted handle, ReadAll and typed
+// reads.
 #include "Plon/foundation/Stream.h"
 
 #include <algorithm>

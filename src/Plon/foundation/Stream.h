@@ -1,6 +1,6 @@
-// Plon/foundation/Stream: reference-counted byte sources over a file or a block of memory, read whole with
-// ReadAll or value by value with the typed reads. Values are in the machine's byte order; a
-// typed read that runs short is a fatal error naming the value type and the position.
+// Plon/foundation/Stream: reference-counted byte sources over a file or a block of memory, read
+// whole with ReadAll or value by value with the typed reads. Values are in the machine's byte
+// order; a typed read that runs short is a fatal error naming the value type and the position.
 #pragma once
 
 #include <cstdint>

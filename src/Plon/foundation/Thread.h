@@ -1,5 +1,5 @@
-// Plon/foundation/Thread: the game library's minimal threading layer. A Thread subclass implements Run(),
-// which polls IsStopRequested() once per iteration; a Mutex is a recursive lock.
+// Plon/foundation/Thread: the game library's minimal threading layer. A Thread subclass implements
+// Run(), which polls IsStopRequested() once per iteration; a Mutex is a recursive lock.
 #pragma once
 
 #include <atomic>

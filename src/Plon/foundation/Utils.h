@@ -1,5 +1,5 @@
-// Plon/foundation/Utils: strict conversions from text to values. The whole text must be the value: no
-// white space is skipped and nothing is left over. Each conversion has a checking form, which
+// Plon/foundation/Utils: strict conversions from text to values. The whole text must be the value:
+// no white space is skipped and nothing is left over. Each conversion has a checking form, which
 // returns false and leaves the result alone on bad text, and an asserting form, which fails a
 // library assertion instead.
 #pragma once

@@ -1,7 +1,7 @@
 #include "Plon/frames/InputOsWindow.h"
 
-#include "Plon/platform/Os.h"
 #include "Plon/frames/PlonWindow.h"
+#include "Plon/platform/Os.h"
 
 namespace {
 
@@ -11,7 +11,9 @@ class OsInputWindow : public InputWindow {
 
   // Input::Think runs only while the platform window exists; the cursor calls may come at any
   // time, and without a window the cursor is nowhere the game could hide it.
-  std::vector<OsKeyEvent> GetInputEvents() override { return Os::GetInputEvents(window_->GetOsData()); }
+  std::vector<OsKeyEvent> GetInputEvents() override {
+    return Os::GetInputEvents(window_->GetOsData());
+  }
   void GetWindowPosition(int* x, int* y) override {
     if (OsWindowData* data = window_->GetOsData()) Os::GetWindowPosition(data, x, y);
   }

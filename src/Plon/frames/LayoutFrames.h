@@ -1,6 +1,6 @@
-// Plon/frames/LayoutFrames: single-child containers that pad, clip, limit, enlarge or fix the size of
-// their child, and the scrolling MaxSizeFrame. Sizes given as floats are fractions of the
-// window (width for widths, height for heights), or one of the two special values below.
+// Plon/frames/LayoutFrames: single-child containers that pad, clip, limit, enlarge or fix the size
+// of their child, and the scrolling MaxSizeFrame. Sizes given as floats are fractions of the window
+// (width for widths, height for heights), or one of the two special values below.
 #pragma once
 
 #include <vector>

@@ -1,5 +1,5 @@
-// Plon/frames/LayoutTable: grids of cells. Each cell says how much of the table's width and height its
-// frame is offered (an even share, a fraction, what remains, or the size its column or row
+// Plon/frames/LayoutTable: grids of cells. Each cell says how much of the table's width and height
+// its frame is offered (an even share, a fraction, what remains, or the size its column or row
 // already has); columns and rows take the size of their largest frame.
 #pragma once
 

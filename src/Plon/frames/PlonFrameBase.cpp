@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "Plon/foundation/Base.h"
-#include "Plon/frames/PlonWindow.h"
 #include "Plon/frames/FrameHost.h"
+#include "Plon/frames/PlonWindow.h"
 
 // ---------------------------------------------------------------------------------------------
 // Pings
@@ -247,7 +247,7 @@ void SingleParentFrame::Think(int dt) {
 void SingleParentFrame::SetPosition(int screen_x, int screen_y, int clip_x1, int clip_y1,
                                     int clip_x2, int clip_y2) {
   PlonFrame::SetPosition(screen_x, screen_y, clip_x1, clip_y1, clip_x2, clip_y2);
-  if (child_ != nullptr) child_->SetPosition(screen_x, screen_y, clip_x1, clip_y1, clip_x2, clip_y2);
+  if (child_) child_->SetPosition(screen_x, screen_y, clip_x1, clip_y1, clip_x2, clip_y2);
 }
 
 bool SingleParentFrame::IsFocusMagnet(const KeyEvent& event) const {

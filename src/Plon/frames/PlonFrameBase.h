@@ -1,6 +1,6 @@
-// Plon/frames/PlonFrameBase: the frame tree. A frame is a rectangle of whole window pixels that sizes
-// itself (bottom-up, cached), is placed (top-down, every pass), draws, thinks, takes key events
-// through its focus frame and can ask its ancestors to scroll part of it into view (a ping).
+// Plon/frames/PlonFrameBase: the frame tree. A frame is a rectangle of whole window pixels that
+// sizes itself (bottom-up, cached), is placed (top-down, every pass), draws, thinks, takes key
+// events through its focus frame and can ask its ancestors to scroll part of it into view (a ping).
 // Positions are absolute window coordinates, y growing downwards; rectangles are inclusive.
 #pragma once
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "Plon/foundation/Base.h"
-#include "Plon/render/Font.h"
-#include "Plon/image/Image.h"
-#include "Plon/render/OpenGl.h"
 #include "Plon/foundation/Stream.h"
 #include "Plon/frames/FrameHost.h"
 #include "Plon/frames/TextFrameMarkup.h"
 #include "Plon/frames/TextFrameMeasure.h"
+#include "Plon/image/Image.h"
+#include "Plon/render/Font.h"
+#include "Plon/render/OpenGl.h"
 
 int TextPixelSize(int window_height, float size) {
   float pixels = window_height * size;

@@ -1,5 +1,6 @@
-// Plon/frames/PlonFrameWidgets: frames that draw: boxes, pictures and text. Text sizes are fractions of
-// the window's height; a text frame holds its font's shared renderer for its pixel size.
+// Plon/frames/PlonFrameWidgets: frames that draw: boxes, pictures and text. Text sizes are
+// fractions of the window's height; a text frame holds its font's shared renderer for its pixel
+// size.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
-// Plon/frames/PlonWindow: the window object's frame (size limits, think, layout, pings, drawing), its
-// focus layers and the routing of key events to focus frames.
+// Plon/frames/PlonWindow: the window object's frame (size limits, think, layout, pings, drawing),
+// its focus layers and the routing of key events to focus frames.
 #include "Plon/frames/PlonWindow.h"
 
 #include <GL/glew.h>
@@ -10,8 +10,8 @@
 #include "Plon/foundation/Base.h"
 #include "Plon/frames/InputOsWindow.h"
 #include "Plon/input/Input.h"
-#include "Plon/render/OpenGl.h"
 #include "Plon/platform/ProgramClock.h"
+#include "Plon/render/OpenGl.h"
 
 PlonWindow::PlonWindow() : frame_(new TableauFrame), input_(new Input(MakeOsInputWindow(this))) {
   frame_->SetWindow(this);

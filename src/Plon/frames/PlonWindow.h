@@ -1,6 +1,6 @@
-// Plon/frames/PlonWindow: the game library's one window object. It owns the platform window (through
-// its OsWindowData), the input system and the root of the frame tree, and runs one frame per
-// System::Think: it keeps the window's size within its limits, lets the frames think, lets the
+// Plon/frames/PlonWindow: the game library's one window object. It owns the platform window
+// (through its OsWindowData), the input system and the root of the frame tree, and runs one frame
+// per System::Think: it keeps the window's size within its limits, lets the frames think, lets the
 // input system produce key events, lays the tree out, resolves pings, draws and presents.
 // It also owns keyboard focus: a stack of focus layers (a modal dialog pushes one), in each a
 // ring of focus frames with one current focus frame, and the routing of key events.
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Plon/platform/Os.h"
 #include "Plon/frames/PlonFrameBase.h"
+#include "Plon/platform/Os.h"
 
 class Input;
 struct KeyEvent;

@@ -72,8 +72,8 @@ bool ApplyCommand(const std::string& text, float base_size, MarkupState* state) 
     }
     case 'J':
     case 'S': {
-      std::string number =
-          Span(text, state->pos, text.size(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+      std::string number = Span(text, state->pos, text.size(),
+                                [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
       state->pos += static_cast<int>(number.size());
       float value;
       if (!ToFloat(number, &value)) return false;

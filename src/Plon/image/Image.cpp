@@ -8,8 +8,8 @@
 #include <new>
 
 #include "Plon/foundation/Base.h"
-#include "Plon/image/ImageDecoders.h"
 #include "Plon/foundation/Stream.h"
+#include "Plon/image/ImageDecoders.h"
 
 namespace {
 
@@ -133,7 +133,8 @@ std::unique_ptr<Image> Image::Load(const InputStream& stream) {
   return decode(reinterpret_cast<const uint8_t*>(buffer), size_t(length));
 }
 
-std::unique_ptr<Image> Image::Load(const InputStream& stream, const Color& bg_color, int bg_tolerance) {
+std::unique_ptr<Image> Image::Load(const InputStream& stream, const Color& bg_color,
+                                   int bg_tolerance) {
   std::unique_ptr<Image> result = Load(stream);
   if (!result) return nullptr;
   ASSERT(result->GetBpp() == 24);
@@ -143,7 +144,8 @@ std::unique_ptr<Image> Image::Load(const InputStream& stream, const Color& bg_co
   for (int y = 0; y < keyed->GetHeight(); ++y) {
     uint8_t* p = keyed->GetRow(y);
     for (int x = 0; x < keyed->GetWidth(); ++x, p += 4) {
-      const int distance = std::abs(p[0] - key[0]) + std::abs(p[1] - key[1]) + std::abs(p[2] - key[2]);
+      const int distance =
+          std::abs(p[0] - key[0]) + std::abs(p[1] - key[1]) + std::abs(p[2] - key[2]);
       p[3] = distance > bg_tolerance ? 255 : 0;
     }
   }
@@ -157,7 +159,8 @@ std::unique_ptr<Image> Image::Load(const InputStream& stream, const Color& bg_co
 
 namespace image_decoders {
 
-bool IsPlausibleSize(int width, int height, int bpp, uint64_t data_size, uint64_t max_pixels_per_byte) {
+bool IsPlausibleSize(int width, int height, int bpp, uint64_t data_size,
+                     uint64_t max_pixels_per_byte) {
   if (!Image::IsAllocatable(width, height, bpp)) return false;
   const uint64_t pixels = uint64_t(width) * uint64_t(height);
   return pixels <= kAlwaysPlausiblePixels || pixels / max_pixels_per_byte <= data_size;

@@ -1,7 +1,7 @@
-// Plon/image/Image: the in-memory picture. Rows and row length are padded to powers of two so that a
-// texture can upload the pixel block as it is; a one-pixel border repeats the last column and
-// row so that bilinear filtering at the right and bottom edges does not blend with black.
-// Loads BMP, GIF, JPEG, TGA and PNG from an input stream.
+// Plon/image/Image: the in-memory picture. Rows and row length are padded to powers of two so that
+// a texture can upload the pixel block as it is; a one-pixel border repeats the last column and row
+// so that bilinear filtering at the right and bottom edges does not blend with black. Loads BMP,
+// GIF, JPEG, TGA and PNG from an input stream.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +48,8 @@ class Image {
   static std::unique_ptr<Image> Load(const InputStream& stream);
   // Loads a 24-bit picture and makes the colours within `bg_tolerance` (summed channel
   // difference) of `bg_color` transparent; returns a 32-bit image or null.
-  static std::unique_ptr<Image> Load(const InputStream& stream, const Color& bg_color, int bg_tolerance);
+  static std::unique_ptr<Image> Load(const InputStream& stream, const Color& bg_color,
+                                     int bg_tolerance);
 
   // The smallest power of two that is at least 4 and at least `size`.
   static int InternalSize(int size);

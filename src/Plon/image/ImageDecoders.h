@@ -1,6 +1,6 @@
-// Plon/image/ImageDecoders: the per-format decoders behind Image::Load and the bounds-checked reading
-// they share. Every decoder takes outside data: it returns null for anything malformed and never
-// reads or writes outside the data or the picture.
+// Plon/image/ImageDecoders: the per-format decoders behind Image::Load and the bounds-checked
+// reading they share. Every decoder takes outside data: it returns null for anything malformed and
+// never reads or writes outside the data or the picture.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +33,8 @@ constexpr uint64_t kAlwaysPlausiblePixels = uint64_t(1) << 20;
 // Whether a file of `data_size` bytes can hold a width x height picture when each byte of it
 // yields at most `max_pixels_per_byte` pixels, and the padded image can be allocated: a damaged
 // or hostile header must not make a small file allocate gigabytes.
-bool IsPlausibleSize(int width, int height, int bpp, uint64_t data_size, uint64_t max_pixels_per_byte);
+bool IsPlausibleSize(int width, int height, int bpp, uint64_t data_size,
+                     uint64_t max_pixels_per_byte);
 
 // Little-endian reads that never run past the data: a read past the end yields zeros and
 // clears ok().

@@ -6,7 +6,8 @@
 
 #include "Plon/foundation/Base.h"
 
-// ---- Key-state transitions. They return the event type they cause (KeyEvent::Type). ----
+// ---------------------------------------------------------------------------------------------
+// Key-state transitions. They return the event type they cause (KeyEvent::Type).
 
 int SetIsDown(KeyState& s, bool down, bool may_press) {
   if (s.is_down == down) return KeyEvent::kNothing;
@@ -47,7 +48,8 @@ static int OnDeviceAmount(DeviceKeyState& s, float amount) {
 }
 
 void Step(KeyState& s, int ms) {
-  s.frame_press_amount = (s.frame_time * s.frame_press_amount + ms * s.press_amount) / (s.frame_time + ms);
+  s.frame_press_amount =
+      (s.frame_time * s.frame_press_amount + ms * s.press_amount) / (s.frame_time + ms);
   s.frame_time += ms;
   if (s.double_press_timer > 0) s.double_press_timer -= ms;
 }
@@ -113,7 +115,8 @@ KeyListener::~KeyListener() {
   if (input_) input_->RemoveListener(this);
 }
 
-// ---- Construction ----
+// ---------------------------------------------------------------------------------------------
+// Construction
 
 Input::Input(std::unique_ptr<InputWindow> window) : window_(std::move(window)) {
   for (const PlonKey& key : {kKeyMouseUp, kKeyMouseRight, kKeyMouseDown, kKeyMouseLeft})
@@ -134,7 +137,8 @@ Input::~Input() {
   }
 }
 
-// ---- Key lookup ----
+// ---------------------------------------------------------------------------------------------
+// Key lookup
 
 inline KeyState* Input::FindState(const PlonKey& key) {
   // The common cases first, without a call: derived_state_ never outgrows the registry.
@@ -187,7 +191,8 @@ void Input::ForEachKey(F f) {
   ForEachDeviceKey([&f](const PlonKey& key, DeviceKeyState& s) { f(key, s); });
 }
 
-// ---- Events ----
+// ---------------------------------------------------------------------------------------------
+// Events
 
 void Input::OnDeviceKeyEvent(const PlonKey& key, float amount) {
   DeviceKeyState* s = FindDeviceState(key);
@@ -204,7 +209,8 @@ void Input::UpdateDerivedKey(const PlonKey& key, std::vector<PlonKey>* released)
   float amount = 0;
   bool down = false;
   if (key.device == kDeviceAnyJoystick) {
-    for (const std::vector<DeviceKeyState>& joystick : joystick_state_) amount += joystick[key.index].press_amount;
+    for (const std::vector<DeviceKeyState>& joystick : joystick_state_)
+      amount += joystick[key.index].press_amount;
     down = amount > 0;
   } else {
     for (const DerivedKeyBinding& b : GetAllDerivedKeyBindings()[key.index]) {
@@ -228,7 +234,8 @@ bool Input::ModifiersMatch(const DerivedKeyBinding& binding) const {
 
 bool Input::IsTriggeredBy(const PlonKey& key, const PlonKey& cause) const {
   if (!IsDown(key)) return false;
-  if (key.device == kDeviceAnyJoystick) return cause.index == key.index && cause.device != kDeviceKeyboard;
+  if (key.device == kDeviceAnyJoystick)
+    return cause.index == key.index && cause.device != kDeviceKeyboard;
   for (const DerivedKeyBinding& b : GetAllDerivedKeyBindings()[key.index])
     if (b.key == cause && ModifiersMatch(b)) return true;
   return false;
@@ -239,7 +246,8 @@ void Input::OnKeyEvent(const PlonKey& key, int type) {
   released.type = KeyEvent::kRelease;
   if (type == KeyEvent::kRelease) released.keys.push_back(key);
   if (!key.IsKeyboardKey()) UpdateDerivedKey(AnyJoystickKey(key.index), &released.keys);
-  for (size_t i = 0; i < derived_state_.size(); ++i) UpdateDerivedKey(DerivedKey(int(i)), &released.keys);
+  for (size_t i = 0; i < derived_state_.size(); ++i)
+    UpdateDerivedKey(DerivedKey(int(i)), &released.keys);
   if (!released.keys.empty()) Dispatch(released);
   if (type < KeyEvent::kPress) return;
 
@@ -273,7 +281,8 @@ void Input::Dispatch(const KeyEvent& event) {
   }
 }
 
-// ---- The frame ----
+// ---------------------------------------------------------------------------------------------
+// The frame
 
 void Input::StepAll() {
   for (KeyState& s : derived_state_) Step(s, kTimeStep);
@@ -322,7 +331,8 @@ void Input::Think(bool lost_focus, int dt) {
   derived_state_.resize(GetNumDerivedKeys());
   KeyEvent released;
   released.type = KeyEvent::kRelease;
-  for (size_t i = 0; i < derived_state_.size(); ++i) UpdateDerivedKey(DerivedKey(int(i)), &released.keys);
+  for (size_t i = 0; i < derived_state_.size(); ++i)
+    UpdateDerivedKey(DerivedKey(int(i)), &released.keys);
   if (!released.keys.empty()) Dispatch(released);
 
   UpdateCursorVisibility();
@@ -380,7 +390,8 @@ void Input::Think(bool lost_focus, int dt) {
   });
 }
 
-// ---- Queries ----
+// ---------------------------------------------------------------------------------------------
+// Queries
 
 bool Input::IsKeyDownNow(const PlonKey& key) const { return IsDown(key); }
 
@@ -424,16 +435,20 @@ char Input::GetAsciiValue(const PlonKey& key) const {
   return ::GetAsciiValue(key, modifiers);
 }
 
-// ---- Cursor ----
+// ---------------------------------------------------------------------------------------------
+// Cursor
 
 void Input::SetMouseCursorVisibility(bool visible) {
   is_cursor_requested_visible_ = visible;
   UpdateCursorVisibility();
 }
 
-void Input::SetMousePosition(int x, int y) { window_->SetMousePosition(x + window_x_, y + window_y_); }
+void Input::SetMousePosition(int x, int y) {
+  window_->SetMousePosition(x + window_x_, y + window_y_);
+}
 
-// ---- Listeners ----
+// ---------------------------------------------------------------------------------------------
+// Listeners
 
 void Input::AddListener(KeyListener* listener) {
   ASSERT(listener->listener_id_ == 0);

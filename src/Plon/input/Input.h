@@ -1,6 +1,6 @@
-// Plon/input/Input: the state of every key over time, and the key events it produces. Once per frame
-// the window object calls Input::Think, which replays the raw readings the platform queued since
-// the last frame in time order, advances every key's timers in fixed 10 ms steps (key repeat,
+// Plon/input/Input: the state of every key over time, and the key events it produces. Once per
+// frame the window object calls Input::Think, which replays the raw readings the platform queued
+// since the last frame in time order, advances every key's timers in fixed 10 ms steps (key repeat,
 // double press, delayed release, mouse-motion keys), evaluates the derived keys and sends key
 // events to the window's focus frames and then to every registered KeyListener. Frames and
 // scripts then ask which keys are down, were down this frame, were pressed or released.

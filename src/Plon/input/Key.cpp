@@ -7,7 +7,8 @@
 
 namespace {
 
-// ---- Names and characters of the keyboard device ----
+// ---------------------------------------------------------------------------------------------
+// Names and characters of the keyboard device
 
 struct KeyboardTables {
   std::array<std::string, kNumKeyboardKeys> names;
@@ -29,7 +30,11 @@ KeyboardTables BuildKeyboardTables() {
     int index;
     const char* name;
     char c;
-  } controls[] = {{8, "Backspace", 8}, {9, "Tab", 9}, {13, "Enter", 13}, {27, "Escape", 27}, {32, "Space bar", ' '}};
+  } controls[] = {{8, "Backspace", 8},
+                  {9, "Tab", 9},
+                  {13, "Enter", 13},
+                  {27, "Escape", 27},
+                  {32, "Space bar", ' '}};
   for (const auto& k : controls) {
     t.names[k.index] = k.name;
     SetChar(t, k.index, k.c);
@@ -66,7 +71,8 @@ KeyboardTables BuildKeyboardTables() {
                          "Mouse wheel up", "Mouse wheel down",
                          "Left mouse button", "Right mouse button", "Middle mouse button"};
   for (int i = 0; i < 9; ++i) t.names[kKeyMouseUp.index + i] = mouse[i];
-  for (int i = 0; i < 5; ++i) t.names[kKeyMouseButton4.index + i] = Format("Mouse button #%d", i + 4);
+  for (int i = 0; i < 5; ++i)
+    t.names[kKeyMouseButton4.index + i] = Format("Mouse button #%d", i + 4);
   return t;
 }
 
@@ -92,7 +98,8 @@ std::string JoystickKeySuffix(int index) {
   ASSERT(false);
 }
 
-// ---- Scan codes ----
+// ---------------------------------------------------------------------------------------------
+// Scan codes
 
 std::array<PlonKey, 256> BuildScanCodeTable() {
   std::array<PlonKey, 256> table;
@@ -129,7 +136,8 @@ std::array<PlonKey, 256> BuildScanCodeTable() {
   return table;
 }
 
-// ---- Derived-key registry ----
+// ---------------------------------------------------------------------------------------------
+// Derived-key registry
 
 struct DerivedKeyRegistry {
   std::vector<std::string> names;
@@ -163,7 +171,8 @@ std::string GetKeyName(const PlonKey& key) {
     ASSERT(key.index >= 0 && key.index < GetNumDerivedKeys());
     return Registry().names[key.index];
   }
-  std::string prefix = key.device == kDeviceAnyJoystick ? "Joystick " : Format("Joystick #%d ", key.device + 1);
+  std::string prefix =
+      key.device == kDeviceAnyJoystick ? "Joystick " : Format("Joystick #%d ", key.device + 1);
   return prefix + JoystickKeySuffix(key.index);
 }
 
@@ -194,14 +203,17 @@ PlonKey AllocateDerivedKey(const std::string& name) {
 int GetNumDerivedKeys() { return int(Registry().names.size()); }
 
 const std::vector<DerivedKeyBinding>& GetDerivedKeyBindings(const PlonKey& derived_key) {
-  ASSERT(derived_key.device == kDeviceDerived && derived_key.index >= 0 && derived_key.index < GetNumDerivedKeys());
+  ASSERT(derived_key.device == kDeviceDerived && derived_key.index >= 0 &&
+         derived_key.index < GetNumDerivedKeys());
   return Registry().bindings[derived_key.index];
 }
 
-const std::vector<std::vector<DerivedKeyBinding>>& GetAllDerivedKeyBindings() { return Registry().bindings; }
+const std::vector<std::vector<DerivedKeyBinding>>& GetAllDerivedKeyBindings() {
+  return Registry().bindings;
+}
 
-void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const std::vector<PlonKey>& modifiers,
-                    const std::vector<bool>& down) {
+void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key,
+                    const std::vector<PlonKey>& modifiers, const std::vector<bool>& down) {
   AssertBindable(derived_key);
   int index = derived_key.index;
   ASSERT(modifiers.size() == down.size());
@@ -210,15 +222,19 @@ void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const std::v
   Registry().bindings[index].push_back({key, modifiers, down});
 }
 
-void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key) { BindDerivedKey(derived_key, key, std::vector<PlonKey>(), std::vector<bool>()); }
+void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key) {
+  BindDerivedKey(derived_key, key, std::vector<PlonKey>(), std::vector<bool>());
+}
 
-void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const PlonKey& modifier, bool down) {
+void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const PlonKey& modifier,
+                    bool down) {
   BindDerivedKey(derived_key, key, std::vector<PlonKey>{modifier}, std::vector<bool>{down});
 }
 
-void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const PlonKey& modifier1, bool down1,
-                    const PlonKey& modifier2, bool down2) {
-  BindDerivedKey(derived_key, key, std::vector<PlonKey>{modifier1, modifier2}, std::vector<bool>{down1, down2});
+void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const PlonKey& modifier1,
+                    bool down1, const PlonKey& modifier2, bool down2) {
+  BindDerivedKey(derived_key, key, std::vector<PlonKey>{modifier1, modifier2},
+                 std::vector<bool>{down1, down2});
 }
 
 void UnbindDerivedKey(const PlonKey& derived_key) {
@@ -227,7 +243,8 @@ void UnbindDerivedKey(const PlonKey& derived_key) {
 }
 
 void ConfigureGuiKeys(bool keyboard, bool mouse, bool joystick) {
-  for (int i = kGuiKeyPageUp.index; i <= kGuiKeySelectPrev.index; ++i) UnbindDerivedKey(DerivedKey(i));
+  for (int i = kGuiKeyPageUp.index; i <= kGuiKeySelectPrev.index; ++i)
+    UnbindDerivedKey(DerivedKey(i));
   if (keyboard) {
     const struct {
       PlonKey derived, key;
@@ -257,8 +274,10 @@ void ConfigureGuiKeys(bool keyboard, bool mouse, bool joystick) {
     BindDerivedKey(kGuiKeyDown, AnyJoystickKey(kJoystickDown));
     BindDerivedKey(kGuiKeyLeft, AnyJoystickKey(kJoystickLeft));
     BindDerivedKey(kGuiKeyConfirm, AnyJoystickKey(kJoystickFirstButton));
-    for (int index : {kJoystickUp, kJoystickLeft, 5, 7}) BindDerivedKey(kGuiKeySelectPrev, AnyJoystickKey(index));
-    for (int index : {kJoystickDown, kJoystickRight, 4, 6}) BindDerivedKey(kGuiKeySelectNext, AnyJoystickKey(index));
+    for (int index : {kJoystickUp, kJoystickLeft, 5, 7})
+      BindDerivedKey(kGuiKeySelectPrev, AnyJoystickKey(index));
+    for (int index : {kJoystickDown, kJoystickRight, 4, 6})
+      BindDerivedKey(kGuiKeySelectNext, AnyJoystickKey(index));
   }
 }
 

@@ -1,5 +1,5 @@
-// Plon/input/Key: what a key is. Every input the game reacts to (keyboard keys, mouse buttons, mouse
-// motion and wheel, joystick axes, hats and buttons, and named combinations of these) is a
+// Plon/input/Key: what a key is. Every input the game reacts to (keyboard keys, mouse buttons,
+// mouse motion and wheel, joystick axes, hats and buttons, and named combinations of these) is a
 // `PlonKey`: an index on a device. This file fixes the devices' index layouts, the key names,
 // the characters keys type, the classification predicates, the scan-code translation and the
 // process-wide registry of derived keys ("Shift", "Gui confirm", ...) with their bindings.
@@ -29,14 +29,18 @@ struct PlonKey {
   constexpr PlonKey() : index(-2), device(kDeviceKeyboard) {}
   constexpr PlonKey(int index_, int device_) : index(int16_t(index_)), device(int16_t(device_)) {}
 
-  constexpr bool operator==(const PlonKey& o) const { return index == o.index && device == o.device; }
+  constexpr bool operator==(const PlonKey& o) const {
+    return index == o.index && device == o.device;
+  }
   constexpr bool operator!=(const PlonKey& o) const { return !(*this == o); }
   constexpr bool operator<(const PlonKey& o) const {
     return index != o.index ? index < o.index : device < o.device;
   }
 
   // Derived and any-joystick keys: both are computed from other keys.
-  constexpr bool IsDerivedKey() const { return device == kDeviceDerived || device == kDeviceAnyJoystick; }
+  constexpr bool IsDerivedKey() const {
+    return device == kDeviceDerived || device == kDeviceAnyJoystick;
+  }
   constexpr bool IsKeyboardKey() const { return device == kDeviceKeyboard; }
   constexpr bool IsJoystickKey() const { return device != kDeviceKeyboard; }
   constexpr bool IsJoystickAxis() const { return IsJoystickKey() && index >= 0 && index <= 11; }
@@ -49,7 +53,9 @@ struct PlonKey {
   constexpr bool IsJoystickHatLeft() const { return IsJoystickHat() && index % 4 == 3; }
   constexpr bool IsJoystickButton() const { return IsJoystickKey() && index >= 28 && index <= 59; }
   constexpr bool IsMouseMotion() const { return IsKeyboardKey() && index >= 300 && index <= 303; }
-  constexpr bool IsAnalogKey() const { return IsMouseMotion() || IsJoystickAxis() || IsJoystickHat(); }
+  constexpr bool IsAnalogKey() const {
+    return IsMouseMotion() || IsJoystickAxis() || IsJoystickHat();
+  }
   // Left or right shift, control or alt, or the derived "Shift", "Control" or "Alt".
   constexpr bool IsModifierKey() const {
     return (IsKeyboardKey() && index >= 155 && index <= 160) ||
@@ -175,7 +181,8 @@ char GetAsciiValue(const PlonKey& key, const ModifierState& modifiers);
 // 254 and codes that have no key.
 PlonKey TranslateScanCode(int code);
 
-// ---- Derived keys ----
+// ---------------------------------------------------------------------------------------------
+// Derived keys
 
 // One way of holding a derived key down: the main key down with every modifier's down state
 // equal to its entry in `down`.
@@ -195,12 +202,13 @@ const std::vector<std::vector<DerivedKeyBinding>>& GetAllDerivedKeyBindings();
 // Adds a binding. The fixed keys ("Shift", "Control", "Alt") cannot be rebound, and a derived
 // modifier must have a lower index than the key it modifies, so derived keys can be evaluated
 // in index order.
-void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const std::vector<PlonKey>& modifiers,
-                    const std::vector<bool>& down);
+void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key,
+                    const std::vector<PlonKey>& modifiers, const std::vector<bool>& down);
 void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key);
-void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const PlonKey& modifier, bool down);
-void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const PlonKey& modifier1, bool down1,
-                    const PlonKey& modifier2, bool down2);
+void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const PlonKey& modifier,
+                    bool down);
+void BindDerivedKey(const PlonKey& derived_key, const PlonKey& key, const PlonKey& modifier1,
+                    bool down1, const PlonKey& modifier2, bool down2);
 // Removes every binding of a derived key that is not fixed.
 void UnbindDerivedKey(const PlonKey& derived_key);
 

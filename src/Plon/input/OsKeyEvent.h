@@ -1,4 +1,5 @@
-// Plon/input/OsKeyEvent: one raw device reading, as the platform layer queues it for the input system.
+// Plon/input/OsKeyEvent: one raw device reading, as the platform layer queues it for the input
+// system.
 #pragma once
 
 #include "Plon/input/Key.h"

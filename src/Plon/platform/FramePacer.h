@@ -1,5 +1,5 @@
-// Plon/platform/FramePacer: the timing arithmetic of System::Think. It waits for a frame's turn when
-// vertical sync is requested, measures the time between frames, counts frames and keeps the
+// Plon/platform/FramePacer: the timing arithmetic of System::Think. It waits for a frame's turn
+// when vertical sync is requested, measures the time between frames, counts frames and keeps the
 // frame rate over about the last second. The clock is a parameter, so that the arithmetic can
 // run against a chosen one.
 #pragma once

@@ -1,4 +1,5 @@
-// Plon/platform/OsIcon: the pixels of a window icon made from a picture, the same for every back end.
+// Plon/platform/OsIcon: the pixels of a window icon made from a picture, the same for every back
+// end.
 #pragma once
 
 #include <cstdint>

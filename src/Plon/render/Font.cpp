@@ -10,8 +10,8 @@
 #include <typeinfo>
 
 #include "Plon/foundation/Base.h"
-#include "Plon/image/Image.h"
 #include "Plon/foundation/Stream.h"
+#include "Plon/image/Image.h"
 
 namespace {
 
@@ -76,7 +76,8 @@ std::unique_ptr<FontOutline> FontOutline::Load(const InputStream& stream) {
   if (!buffer || length <= 0) return nullptr;
   std::vector<unsigned char> data(buffer, buffer + length);
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(FreeType(), data.data(), FT_Long(data.size()), 0, &face) != 0) return nullptr;
+  if (FT_New_Memory_Face(FreeType(), data.data(), FT_Long(data.size()), 0, &face) != 0)
+    return nullptr;
   if (!FT_IS_SCALABLE(face)) {
     FT_Done_Face(face);
     return nullptr;
@@ -220,7 +221,8 @@ std::unique_ptr<Font> Font::Load(const InputStream& stream) {
   return std::make_unique<Font>(outline.release(), true);
 }
 
-Font::Font(FontOutline* outline, bool owns_outline) : outline_(outline), owns_outline_(owns_outline) {}
+Font::Font(FontOutline* outline, bool owns_outline)
+    : outline_(outline), owns_outline_(owns_outline) {}
 
 Font::~Font() {
   const auto* rend_map = &rend_map_;  // the assertion names the map so
@@ -252,7 +254,9 @@ void Font::ReleaseRenderer(TextRenderer* renderer) {
 
 int Font::GetX1(const FontBitmap* bitmap, unsigned char ch) const { return bitmap->Glyph(ch).x1; }
 int Font::GetX2(const FontBitmap* bitmap, unsigned char ch) const { return bitmap->Glyph(ch).x2; }
-int Font::GetDx(const FontBitmap* bitmap, unsigned char ch) const { return bitmap->Glyph(ch).advance; }
+int Font::GetDx(const FontBitmap* bitmap, unsigned char ch) const {
+  return bitmap->Glyph(ch).advance;
+}
 int Font::GetAscent(const FontBitmap* bitmap) const { return bitmap->GetAscent(); }
 int Font::GetDescent(const FontBitmap* bitmap) const { return bitmap->GetDescent(); }
 

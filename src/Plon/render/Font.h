@@ -1,5 +1,5 @@
-// Plon/render/Font: text in a TrueType or OpenType font. For each size and style the GUI asks for, the
-// glyphs of codes 0..127 become one alpha texture (a FontBitmap) and one display list per
+// Plon/render/Font: text in a TrueType or OpenType font. For each size and style the GUI asks for,
+// the glyphs of codes 0..127 become one alpha texture (a FontBitmap) and one display list per
 // character (a TextRenderer); both are shared by reference count, so every text of the same size
 // and style draws through one texture bind and one call of the list range. Bytes 128..255 have
 // no glyph and are skipped.
@@ -148,13 +148,15 @@ class Font {
 // Text with a shadow offset by a fraction of the ascent, drawn darker behind the glyphs.
 class ShadowFont : public Font {
  public:
-  ShadowFont(FontOutline* outline, bool owns_outline, float shadow_x, float shadow_y, float shadow_brightness);
+  ShadowFont(FontOutline* outline, bool owns_outline, float shadow_x, float shadow_y,
+             float shadow_brightness);
 
   int GetX1(const FontBitmap* bitmap, unsigned char ch) const override;
   int GetX2(const FontBitmap* bitmap, unsigned char ch) const override;
   int GetAscent(const FontBitmap* bitmap) const override;
   int GetDescent(const FontBitmap* bitmap) const override;
-  void RenderChar(const FontBitmap* bitmap, const Texture* texture, unsigned char ch) const override;
+  void RenderChar(const FontBitmap* bitmap, const Texture* texture,
+                  unsigned char ch) const override;
   void RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const override;
 
   // The shadow's offset in pixels along one axis for this bitmap.
@@ -168,17 +170,21 @@ class ShadowFont : public Font {
 // to the bottom of the descent (1), through optional stops in between.
 class GradientFont : public Font {
  public:
-  GradientFont(FontOutline* outline, bool owns_outline, float top_brightness, float bottom_brightness);
+  GradientFont(FontOutline* outline, bool owns_outline, float top_brightness,
+               float bottom_brightness);
   GradientFont(FontOutline* outline, bool owns_outline, float top_brightness, float mid_pos,
                float mid_brightness, float bottom_brightness);
-  GradientFont(FontOutline* outline, bool owns_outline, float top_brightness, const std::vector<float>& mid_pos,
-               const std::vector<float>& mid_brightness, float bottom_brightness);
+  GradientFont(FontOutline* outline, bool owns_outline, float top_brightness,
+               const std::vector<float>& mid_pos, const std::vector<float>& mid_brightness,
+               float bottom_brightness);
 
-  void RenderChar(const FontBitmap* bitmap, const Texture* texture, unsigned char ch) const override;
+  void RenderChar(const FontBitmap* bitmap, const Texture* texture,
+                  unsigned char ch) const override;
   void RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const override;
 
   // The rows from y_top to y_bottom at which the brightness changes, with their brightness.
-  std::vector<std::pair<int, float>> GradientRows(const FontBitmap* bitmap, int y_top, int y_bottom) const;
+  std::vector<std::pair<int, float>> GradientRows(const FontBitmap* bitmap, int y_top,
+                                                  int y_bottom) const;
 
  private:
   std::vector<float> positions_, brightnesses_;

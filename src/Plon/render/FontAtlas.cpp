@@ -28,7 +28,8 @@ bool RasteriseGlyph(FT_Face face, int code, bool italic, int max_extent, RasterG
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     FT_BBox box;
     FT_Outline_Get_CBox(&slot->outline, &box);
-    if ((box.xMax - box.xMin) / 64 > max_extent || (box.yMax - box.yMin) / 64 > max_extent) return false;
+    if ((box.xMax - box.xMin) / 64 > max_extent || (box.yMax - box.yMin) / 64 > max_extent)
+      return false;
   }
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
   const FT_Bitmap& bitmap = slot->bitmap;
@@ -42,8 +43,9 @@ bool RasteriseGlyph(FT_Face face, int code, bool italic, int max_extent, RasterG
   m.advance = int(slot->advance.x / 64);
   out->pixels.resize(size_t(bitmap.width) * bitmap.rows);
   for (unsigned row = 0; row < bitmap.rows && bitmap.width > 0; ++row) {
-    const unsigned char* source = bitmap.pitch >= 0 ? bitmap.buffer + row * bitmap.pitch
-                                                    : bitmap.buffer + (bitmap.rows - 1 - row) * -bitmap.pitch;
+    const unsigned char* source = bitmap.pitch >= 0
+                                      ? bitmap.buffer + row * bitmap.pitch
+                                      : bitmap.buffer + (bitmap.rows - 1 - row) * -bitmap.pitch;
     std::memcpy(&out->pixels[size_t(row) * bitmap.width], source, bitmap.width);
   }
   out->has_bitmap = true;
@@ -55,7 +57,8 @@ bool RasteriseGlyph(FT_Face face, int code, bool italic, int max_extent, RasterG
 void WidenForBold(RasterGlyph glyphs[kFontGlyphCount]) {
   int e = 0;
   for (int c = 0; c < kFontGlyphCount; ++c)
-    if (glyphs[c].has_bitmap) e = std::max(e, (glyphs[c].metrics.y2 - glyphs[c].metrics.y1) / 30 + 1);
+    if (glyphs[c].has_bitmap)
+      e = std::max(e, (glyphs[c].metrics.y2 - glyphs[c].metrics.y1) / 30 + 1);
   for (int c = 0; c < kFontGlyphCount; ++c) {
     RasterGlyph& g = glyphs[c];
     if (!g.has_bitmap) continue;
@@ -100,7 +103,8 @@ GlyphAtlas PackGlyphs(RasterGlyph glyphs[kFontGlyphCount]) {
         atlas.glyphs[c] = m;
         atlas.glyphs[c].atlas_x = x, atlas.glyphs[c].atlas_y = y;
         for (int row = 0; row < h && w > 0 && glyphs[c].has_bitmap; ++row)
-          std::memcpy(atlas.image->GetRow(y + row) + x, glyphs[c].pixels.data() + size_t(row) * w, w);
+          std::memcpy(atlas.image->GetRow(y + row) + x, glyphs[c].pixels.data() + size_t(row) * w,
+                      w);
       }
       x += w;
       row_height = std::max(row_height, h);
@@ -124,7 +128,8 @@ GlyphAtlas BuildGlyphAtlas(FT_FaceRec_* face, int size, int flags) {
   const int max_extent = kMaxGlyphEms * std::max(1, size * 5 / 4) + 16;
   std::vector<RasterGlyph> glyphs(kFontGlyphCount);
   for (int c = 0; c < kFontGlyphCount; ++c) {
-    if (!RasteriseGlyph(face, c, flags & kFontItalic, max_extent, &glyphs[c])) glyphs[c] = RasterGlyph();
+    if (!RasteriseGlyph(face, c, flags & kFontItalic, max_extent, &glyphs[c]))
+      glyphs[c] = RasterGlyph();
   }
   if (flags & kFontBold) WidenForBold(glyphs.data());
   GlyphAtlas atlas = PackGlyphs(glyphs.data());

@@ -1,5 +1,5 @@
-// Plon/render/FontAtlas: rasterises the 128 glyphs of codes 0..127 of a FreeType face at one size and
-// style and packs them into one 8-bit alpha image with their metrics. CPU only; Font turns the
+// Plon/render/FontAtlas: rasterises the 128 glyphs of codes 0..127 of a FreeType face at one size
+// and style and packs them into one 8-bit alpha image with their metrics. CPU only; Font turns the
 // atlas into a texture.
 #pragma once
 

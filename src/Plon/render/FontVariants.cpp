@@ -1,5 +1,5 @@
-// Plon/render/FontVariants: ShadowFont and GradientFont. Both shade with depth: Print draws with black
-// linear fog from depth 0 to 1, so a vertex at depth z is darkened by 1 - z.
+// Plon/render/FontVariants: ShadowFont and GradientFont. Both shade with depth: Print draws with
+// black linear fog from depth 0 to 1, so a vertex at depth z is darkened by 1 - z.
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -12,7 +12,10 @@
 
 ShadowFont::ShadowFont(FontOutline* outline, bool owns_outline, float shadow_x, float shadow_y,
                        float shadow_brightness)
-    : Font(outline, owns_outline), shadow_x_(shadow_x), shadow_y_(shadow_y), shadow_brightness_(shadow_brightness) {}
+    : Font(outline, owns_outline),
+      shadow_x_(shadow_x),
+      shadow_y_(shadow_y),
+      shadow_brightness_(shadow_brightness) {}
 
 int ShadowFont::ShadowOffset(int ascent, float factor) {
   const float v = ascent * factor;
@@ -40,13 +43,15 @@ int ShadowFont::GetDescent(const FontBitmap* bitmap) const {
 }
 
 void ShadowFont::RenderChar(const FontBitmap* bitmap, const Texture*, unsigned char ch) const {
-  const int dx = ShadowOffset(bitmap->GetAscent(), shadow_x_), dy = ShadowOffset(bitmap->GetAscent(), shadow_y_);
+  const int dx = ShadowOffset(bitmap->GetAscent(), shadow_x_),
+            dy = ShadowOffset(bitmap->GetAscent(), shadow_y_);
   DrawGlyphQuad(bitmap, ch, dx, dy, 1 - shadow_brightness_);
   DrawGlyphQuad(bitmap, ch, 0, 0, 0);
 }
 
 void ShadowFont::RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const {
-  const int dx = ShadowOffset(bitmap->GetAscent(), shadow_x_), dy = ShadowOffset(bitmap->GetAscent(), shadow_y_);
+  const int dx = ShadowOffset(bitmap->GetAscent(), shadow_x_),
+            dy = ShadowOffset(bitmap->GetAscent(), shadow_y_);
   glPushMatrix();
   glTranslatef(float(dx), float(dy), 1 - shadow_brightness_);
   Font::RenderUnderline(bitmap, x, y, width);
@@ -57,18 +62,19 @@ void ShadowFont::RenderUnderline(const FontBitmap* bitmap, int x, int y, int wid
 // ---------------------------------------------------------------------------------------------
 // GradientFont
 
-GradientFont::GradientFont(FontOutline* outline, bool owns_outline, float top_brightness, float bottom_brightness)
-    : GradientFont(outline, owns_outline, top_brightness, std::vector<float>(), std::vector<float>(),
-                   bottom_brightness) {}
+GradientFont::GradientFont(FontOutline* outline, bool owns_outline, float top_brightness,
+                           float bottom_brightness)
+    : GradientFont(outline, owns_outline, top_brightness, std::vector<float>(),
+                   std::vector<float>(), bottom_brightness) {}
 
-GradientFont::GradientFont(FontOutline* outline, bool owns_outline, float top_brightness, float mid_pos,
-                           float mid_brightness, float bottom_brightness)
+GradientFont::GradientFont(FontOutline* outline, bool owns_outline, float top_brightness,
+                           float mid_pos, float mid_brightness, float bottom_brightness)
     : GradientFont(outline, owns_outline, top_brightness, std::vector<float>{mid_pos},
                    std::vector<float>{mid_brightness}, bottom_brightness) {}
 
 GradientFont::GradientFont(FontOutline* outline, bool owns_outline, float top_brightness,
-                           const std::vector<float>& mid_pos, const std::vector<float>& mid_brightness,
-                           float bottom_brightness)
+                           const std::vector<float>& mid_pos,
+                           const std::vector<float>& mid_brightness, float bottom_brightness)
     : Font(outline, owns_outline) {
   ASSERT(mid_pos.size() == mid_brightness.size());
   positions_.push_back(-1);
@@ -82,22 +88,26 @@ GradientFont::GradientFont(FontOutline* outline, bool owns_outline, float top_br
   for (size_t i = 0; i + 1 < positions_.size(); ++i) ASSERT(positions_[i] < positions_[i + 1]);
 }
 
-std::vector<std::pair<int, float>> GradientFont::GradientRows(const FontBitmap* bitmap, int y_top, int y_bottom) const {
+std::vector<std::pair<int, float>> GradientFont::GradientRows(const FontBitmap* bitmap, int y_top,
+                                                              int y_bottom) const {
   std::vector<int> stop_rows;
-  for (float p : positions_) stop_rows.push_back(int(p * (p < 0 ? bitmap->GetAscent() : bitmap->GetDescent())));
+  for (float p : positions_)
+    stop_rows.push_back(int(p * (p < 0 ? bitmap->GetAscent() : bitmap->GetDescent())));
   auto brightness_at = [&](int row) {
     if (row <= stop_rows.front()) return brightnesses_.front();
     for (size_t i = 0; i + 1 < stop_rows.size(); ++i) {
       if (row > stop_rows[i + 1]) continue;
       const int span = stop_rows[i + 1] - stop_rows[i];
       if (span == 0) return brightnesses_[i + 1];
-      return brightnesses_[i] + (brightnesses_[i + 1] - brightnesses_[i]) * float(row - stop_rows[i]) / span;
+      return brightnesses_[i] +
+             (brightnesses_[i + 1] - brightnesses_[i]) * float(row - stop_rows[i]) / span;
     }
     return brightnesses_.back();
   };
   std::vector<std::pair<int, float>> rows = {{y_top, brightness_at(y_top)}};
   for (size_t i = 0; i < stop_rows.size(); ++i)
-    if (stop_rows[i] > y_top && stop_rows[i] < y_bottom) rows.push_back({stop_rows[i], brightnesses_[i]});
+    if (stop_rows[i] > y_top && stop_rows[i] < y_bottom)
+      rows.push_back({stop_rows[i], brightnesses_[i]});
   rows.push_back({y_bottom, brightness_at(y_bottom)});
   return rows;
 }

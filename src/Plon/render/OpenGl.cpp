@@ -50,7 +50,8 @@ class Registry {
 
   template <typename F>
   void ForEach(F f) const {
-    for (int slot = entries_[0].next; slot != 0; slot = entries_[slot].next) f(entries_[slot].object);
+    for (int slot = entries_[0].next; slot != 0; slot = entries_[slot].next)
+      f(entries_[slot].object);
   }
 
  private:
@@ -111,8 +112,8 @@ std::unique_ptr<Texture> Texture::Load(const InputStream& stream, int mag_filter
   return texture;
 }
 
-std::unique_ptr<Texture> Texture::Load(const InputStream& stream, const Color& bg_color, int bg_tolerance,
-                                       int mag_filter, int min_filter) {
+std::unique_ptr<Texture> Texture::Load(const InputStream& stream, const Color& bg_color,
+                                       int bg_tolerance, int mag_filter, int min_filter) {
   std::unique_ptr<Image> image = Image::Load(stream, bg_color, bg_tolerance);
   if (!image) return nullptr;
   auto texture = std::make_unique<Texture>(image.get(), mag_filter, min_filter);
@@ -134,8 +135,8 @@ void Texture::Upload() {
   glBindTexture(GL_TEXTURE_2D, gl_id_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter_);
-  gluBuild2DMipmaps(GL_TEXTURE_2D, format, image_->GetInternalWidth(), image_->GetInternalHeight(), format,
-                    GL_UNSIGNED_BYTE, image_->GetData());
+  gluBuild2DMipmaps(GL_TEXTURE_2D, format, image_->GetInternalWidth(), image_->GetInternalHeight(),
+                    format, GL_UNSIGNED_BYTE, image_->GetData());
   glDisable(GL_TEXTURE_2D);
 }
 
@@ -241,8 +242,8 @@ void DrawLine(int x1, int y1, int x2, int y2) {
   }
 }
 
-void DrawTexture(int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2, float tv2, bool clamp,
-                 const Texture* texture, const Color& color) {
+void DrawTexture(int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2, float tv2,
+                 bool clamp, const Texture* texture, const Color& color) {
   glColor4fv(color.Data());
   ASSERT(texture->gl_id_);
   glEnable(GL_TEXTURE_2D);

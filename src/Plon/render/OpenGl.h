@@ -27,8 +27,9 @@ class Texture {
   static std::unique_ptr<Texture> Load(const InputStream& stream, int mag_filter = kGlLinear,
                                        int min_filter = kGlLinear);
   // The same with the colour-keyed load (Image::Load with a key).
-  static std::unique_ptr<Texture> Load(const InputStream& stream, const Color& bg_color, int bg_tolerance,
-                                       int mag_filter = kGlLinear, int min_filter = kGlLinear);
+  static std::unique_ptr<Texture> Load(const InputStream& stream, const Color& bg_color,
+                                       int bg_tolerance, int mag_filter = kGlLinear,
+                                       int min_filter = kGlLinear);
 
   unsigned GetGlId() const { return gl_id_; }
   Image* GetImage() const { return image_; }
@@ -44,7 +45,8 @@ class Texture {
   void ReleaseGl();
 
  private:
-  friend void DrawTexture(int, int, int, int, float, float, float, float, bool, const Texture*, const Color&);
+  friend void DrawTexture(int, int, int, int, float, float, float, float, bool, const Texture*,
+                          const Color&);
   friend void SetTexture(const Texture* texture);
 
   unsigned gl_id_ = 0;
@@ -110,8 +112,8 @@ void FillRectangle(int x1, int y1, int x2, int y2);  // corners in any order
 void DrawLine(int x1, int y1, int x2, int y2);       // both end pixels lit
 // A textured quad over the pixels (x1, y1)..(x2, y2) in `color`; with `clamp`, texture
 // coordinates outside 0..1 repeat the edge texels instead of wrapping.
-void DrawTexture(int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2, float tv2, bool clamp,
-                 const Texture* texture, const Color& color);
+void DrawTexture(int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2, float tv2,
+                 bool clamp, const Texture* texture, const Color& color);
 // Binds a texture for pixel-exact sampling: texture coordinates shift by half a texel and
 // magnification becomes nearest (and stays so).
 void SetTexture(const Texture* texture);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Plon/foundation/Base.h"
-#include "Plon/sound/openal/OpenAlDriver.h"
 #include "Plon/foundation/Stream.h"
+#include "Plon/sound/openal/OpenAlDriver.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ std::unique_ptr<SoundSample> SoundSample::Load(const InputStream& stream, bool k
   int start = stream->GetPosition();
   int length = ReadAll(stream, &data);
   // Count only the bytes actually read, whatever the stream said its length was.
-  if (stream->GetLength() >= 0) length = std::min(length, std::max(0, stream->GetPosition() - start));
+  if (stream->GetLength() >= 0) length = std::clamp(stream->GetPosition() - start, 0, length);
   unsigned mode = kSoundModeOpenMemory | kSoundModeSoftware | kSoundModeLoopNormal;
   if (keep_compressed) mode |= kSoundModeCreateCompressed;
   SoundHandle sound = 0;

@@ -1,13 +1,13 @@
-// Plon/widgets/ButtonFrame: buttons and arrows. A button is a key of its own: held down by its hot keys,
-// by "Gui confirm" while it is the primary focus, or by the primary click that started on it;
+// Plon/widgets/ButtonFrame: buttons and arrows. A button is a key of its own: held down by its hot
+// keys, by "Gui confirm" while it is the primary focus, or by the primary click that started on it;
 // a click is the button coming up the normal way (not cancelled by leaving it).
 #pragma once
 
 #include <string>
 
-#include "Plon/widgets/FrameStyle.h"
-#include "Plon/input/Input.h"
 #include "Plon/frames/PlonFrameBase.h"
+#include "Plon/input/Input.h"
+#include "Plon/widgets/FrameStyle.h"
 
 // Follows a set of configurable keys as one virtual key.
 class HotKeyTracker {

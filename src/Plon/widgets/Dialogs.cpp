@@ -1,16 +1,16 @@
-// Plon/widgets/Dialogs: building a dialog from the inside out and running it on a focus layer of its
-// own until one of its buttons is clicked.
+// Plon/widgets/Dialogs: building a dialog from the inside out and running it on a focus layer of
+// its own until one of its buttons is clicked.
 #include "Plon/widgets/Dialogs.h"
 
 #include <cstdlib>
 
-#include "Plon/widgets/ButtonFrame.h"
+#include "Plon/frames/FrameHost.h"
 #include "Plon/frames/LayoutFrames.h"
 #include "Plon/frames/LayoutTable.h"
 #include "Plon/frames/PlonFrameWidgets.h"
 #include "Plon/frames/PlonWindow.h"
+#include "Plon/widgets/ButtonFrame.h"
 #include "Plon/widgets/ScrollingFrame.h"
-#include "Plon/frames/FrameHost.h"
 #include "Plon/widgets/TextPromptFrame.h"
 #include "Plon/widgets/WindowFrame.h"
 

@@ -1,7 +1,7 @@
-// Plon/widgets/Dialogs: modal dialogs. A message with a choice of buttons, optionally with a string or
-// integer prompt, shown in a window frame over everything else while the program keeps running
-// whole frames (FrameHost::RunFrame) until a button is clicked. Each returns the code of the button.
-// The view defaults to the frame style's dialog view.
+// Plon/widgets/Dialogs: modal dialogs. A message with a choice of buttons, optionally with a string
+// or integer prompt, shown in a window frame over everything else while the program keeps running
+// whole frames (FrameHost::RunFrame) until a button is clicked. Each returns the code of the
+// button. The view defaults to the frame style's dialog view.
 #pragma once
 
 #include <string>

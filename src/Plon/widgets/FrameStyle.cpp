@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
+#include "Plon/frames/FrameHost.h"
+#include "Plon/frames/PlonWindow.h"
+#include "Plon/frames/TextFrameMarkup.h"
 #include "Plon/render/Font.h"
 #include "Plon/render/OpenGl.h"
-#include "Plon/frames/PlonWindow.h"
-#include "Plon/frames/FrameHost.h"
-#include "Plon/frames/TextFrameMarkup.h"
 
 int GetWindowMinSize() {
   FrameHost* host = GetFrameHost();
@@ -157,7 +157,8 @@ class DefaultSliderView : public SliderView {
     SetColor(track_);
     FillRectangle(tx1, ty1, tx2, ty2);
     int smaller_side = std::min(tab_x2 - tab_x1 + 1, tab_y2 - tab_y1 + 1);
-    int border = std::min(static_cast<int>(0.003f * GetWindowMinSize()) + 2, (smaller_side - 2) / 2);
+    int border =
+        std::min(static_cast<int>(0.003f * GetWindowMinSize()) + 2, (smaller_side - 2) / 2);
     DrawRaisedBox(tab_x1, tab_y1, tab_x2, tab_y2, border - 1, border - 1, border, border, tab_);
     SetColor(edges_);
     if (is_horizontal) {
@@ -253,7 +254,8 @@ class DefaultTextPromptView : public TextPromptView {
                 int* right, int* bottom) override {
     *left = 1;
     *top = *bottom = 0;
-    *right = text->GetRenderer() != nullptr ? text->GetRenderer()->GetTextWidth("|", true, true) - 1 : 0;
+    *right =
+        text->GetRenderer() != nullptr ? text->GetRenderer()->GetTextWidth("|", true, true) - 1 : 0;
   }
 
   void Render(int x1, int y1, int x2, int y2, int cursor, int* blink_timer,
@@ -267,8 +269,13 @@ class DefaultTextPromptView : public TextPromptView {
                                                            i + 1 == s.size());
     *blink_timer %= 1000;
     int t = *blink_timer;
-    float alpha = t <= 400 ? 1 : t <= 500 ? 1 - (t - 400) / 100.0f : t <= 900 ? 0 : (t - 900) / 100.0f;
-    auto offset = [&offsets](int i) { return offsets[std::max(0, std::min<int>(i, offsets.size() - 1))]; };
+    float alpha = t <= 400   ? 1
+                  : t <= 500 ? 1 - (t - 400) / 100.0f
+                  : t <= 900 ? 0
+                             : (t - 900) / 100.0f;
+    auto offset = [&offsets](int i) {
+      return offsets[std::max(0, std::min<int>(i, offsets.size() - 1))];
+    };
     if (selection_start != selection_end) {
       SetColor(selection_);
       FillRectangle(text->GetX() + offset(selection_start), y1,
@@ -377,8 +384,8 @@ void InitDefaultFrameStyle(Font* font) {
   s.slider_view = new DefaultSliderView(s.arrow_view, s.button_view);
   s.window_view = new DefaultWindowView(font);
   s.input_box_view = new DefaultInputBoxView;
-  s.text_prompt_view = new DefaultTextPromptView(
-      Color(0.6f, 0.6f, 1, 1), Color(0, 0, 0.75f, 1), TextStyle(Color(0, 0, 0.5f, 1), 0.05f, font, 0));
+  s.text_prompt_view = new DefaultTextPromptView(Color(0.6f, 0.6f, 1, 1), Color(0, 0, 0.75f, 1),
+                                                 TextStyle(Color(0, 0, 0.5f, 1), 0.05f, font, 0));
   s.menu_view = new DefaultMenuView(font);
   s.dialog_view = new DefaultDialogView(s, font);
   s.text_style = TextStyle(Color(0, 0, 0, 1), 0.05f, font, 0);

@@ -1,5 +1,5 @@
-// Plon/widgets/MenuFrame: the grid, the menu's selection and confirmation, the items' actions, mouse,
-// step and page moves and selection by typing.
+// Plon/widgets/MenuFrame: the grid, the menu's selection and confirmation, the items' actions,
+// mouse, step and page moves and selection by typing.
 #include "Plon/widgets/MenuFrame.h"
 
 #include <algorithm>

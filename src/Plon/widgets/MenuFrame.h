@@ -1,6 +1,6 @@
-// Plon/widgets/MenuFrame: a grid of items with one selected item. The keyboard, the mouse and typing the
-// start of an item's text move the selection; confirming the selected item hands control to it
-// until it gives control back. Items own the frame that shows them; the menu wraps each in a
+// Plon/widgets/MenuFrame: a grid of items with one selected item. The keyboard, the mouse and
+// typing the start of an item's text move the selection; confirming the selected item hands control
+// to it until it gives control back. Items own the frame that shows them; the menu wraps each in a
 // holder inside a border made by a border factory and lays the borders out in a grid that a
 // MenuView draws.
 #pragma once
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Plon/widgets/FrameStyle.h"
 #include "Plon/frames/PlonFrameBase.h"
+#include "Plon/widgets/FrameStyle.h"
 
 struct KeyEvent;
 

@@ -2,9 +2,9 @@
 #include "Plon/widgets/MenuItems.h"
 
 #include "Plon/foundation/Base.h"
-#include "Plon/input/Input.h"
 #include "Plon/frames/LayoutTable.h"
 #include "Plon/frames/PlonFrameWidgets.h"
+#include "Plon/input/Input.h"
 #include "Plon/widgets/TextPromptFrame.h"
 #include "Plon/widgets/WidgetMouse.h"
 

@@ -1,5 +1,5 @@
-// Plon/widgets/MenuItems: the menu item kinds. Each shows its label on the left and its value on the
-// right; confirming it cycles a choice, opens a text or number prompt, or waits for a key.
+// Plon/widgets/MenuItems: the menu item kinds. Each shows its label on the left and its value on
+// the right; confirming it cycles a choice, opens a text or number prompt, or waits for a key.
 // Values are written to the caller's variable when they change.
 #pragma once
 

@@ -180,8 +180,12 @@ int PageOf(const SliderFrame* slider) {
 
 }  // namespace
 
-void ScrollingFrame::ScrollUp() { scroller_->MoveVertical(-LineOf(scroller_->GetVerticalSlider())); }
-void ScrollingFrame::ScrollDown() { scroller_->MoveVertical(LineOf(scroller_->GetVerticalSlider())); }
+void ScrollingFrame::ScrollUp() {
+  scroller_->MoveVertical(-LineOf(scroller_->GetVerticalSlider()));
+}
+void ScrollingFrame::ScrollDown() {
+  scroller_->MoveVertical(LineOf(scroller_->GetVerticalSlider()));
+}
 void ScrollingFrame::ScrollLeft() {
   scroller_->MoveHorizontal(-LineOf(scroller_->GetHorizontalSlider()));
 }

@@ -1,14 +1,14 @@
-// Plon/widgets/ScrollingFrame: a view of part of a larger frame through a clipping rectangle, with a
-// horizontal and a vertical slider that appear whenever the frame does not fit. The sliders'
+// Plon/widgets/ScrollingFrame: a view of part of a larger frame through a clipping rectangle, with
+// a horizontal and a vertical slider that appear whenever the frame does not fit. The sliders'
 // positions are the scroll offsets in pixels.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "Plon/widgets/FrameStyle.h"
 #include "Plon/frames/LayoutFrames.h"
 #include "Plon/frames/PlonFrameBase.h"
+#include "Plon/widgets/FrameStyle.h"
 #include "Plon/widgets/SliderFrame.h"
 
 class UnfocusableScrollingFrame : public MultiParentFrame {

@@ -233,7 +233,8 @@ bool SliderFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
   if (event.HasKey(kGuiKeyPrimaryClick) &&
       HandleClick(event, m, IsPointVisible(mouse_x, mouse_y)))
     handled = true;
-  if (mouse_mode_ == 2 && m != drag_start_) s->SetTabPosition(s->GetPositionUnder(m - drag_offset_));
+  if (mouse_mode_ == 2 && m != drag_start_)
+    s->SetTabPosition(s->GetPositionUnder(m - drag_offset_));
 
   if (child_ != nullptr && !child_->IsFocusFrame() && child_->OnKeyEvent(event, gained_focus))
     handled = true;

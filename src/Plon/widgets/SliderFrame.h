@@ -1,14 +1,14 @@
-// Plon/widgets/SliderFrame: a scroll bar. An arrow button at each end and, between them, a track with a
-// tab whose length shows how much of a whole is visible and whose place shows which part. It
+// Plon/widgets/SliderFrame: a scroll bar. An arrow button at each end and, between them, a track
+// with a tab whose length shows how much of a whole is visible and whose place shows which part. It
 // moves by its arrows, by page hot keys, by clicks on the track and by dragging the tab; all
 // drawing goes through a SliderView.
 #pragma once
 
 #include <string>
 
+#include "Plon/frames/PlonFrameBase.h"
 #include "Plon/widgets/ButtonFrame.h"
 #include "Plon/widgets/FrameStyle.h"
-#include "Plon/frames/PlonFrameBase.h"
 
 class DummySliderFrame;
 

@@ -1,15 +1,15 @@
-// Plon/widgets/TextPromptFrame: one-line editable text fields. A blinking cursor, a selection made with
-// the keyboard or the mouse, typing, deleting and word-wise moves; the string kind takes
+// Plon/widgets/TextPromptFrame: one-line editable text fields. A blinking cursor, a selection made
+// with the keyboard or the mouse, typing, deleting and word-wise moves; the string kind takes
 // printable characters up to a length, the integer kind a signed number within a range. The
 // widgets put a prompt in a fixed-width input box that can take the focus.
 #pragma once
 
 #include <string>
 
-#include "Plon/widgets/FrameStyle.h"
-#include "Plon/input/Key.h"
 #include "Plon/frames/LayoutFrames.h"
 #include "Plon/frames/PlonFrameBase.h"
+#include "Plon/input/Key.h"
+#include "Plon/widgets/FrameStyle.h"
 
 // The visual part of a prompt: the text frame, cursor, blink timer and selection.
 class DummyTextPromptFrame : public SingleParentFrame {

@@ -1,9 +1,9 @@
 // Plon/widgets/WidgetMouse: where the mouse is, for widgets that follow it.
 #pragma once
 
-#include "Plon/input/Input.h"
 #include "Plon/frames/PlonFrameBase.h"
 #include "Plon/frames/PlonWindow.h"
+#include "Plon/input/Input.h"
 
 // The cursor in the frame's window, in window pixels; false outside a window with input.
 inline bool GetFrameMouse(const PlonFrame* frame, int* x, int* y) {

@@ -1,12 +1,12 @@
-// Plon/widgets/WindowFrame: a decorated box with an optional title bar around a content frame, drawn by
-// a WindowView.
+// Plon/widgets/WindowFrame: a decorated box with an optional title bar around a content frame,
+// drawn by a WindowView.
 #pragma once
 
 #include <string>
 
-#include "Plon/widgets/FrameStyle.h"
 #include "Plon/frames/LayoutFrames.h"
 #include "Plon/frames/PlonFrameBase.h"
+#include "Plon/widgets/FrameStyle.h"
 
 class WindowFrame : public SingleParentFrame {
  public:

@@ -42,7 +42,8 @@ class DontKillMeBro {
     if (count_) ++*count_;
   }
   DontKillMeBro(DontKillMeBro&& other) noexcept
-      : object_(std::exchange(other.object_, nullptr)), count_(std::exchange(other.count_, nullptr)) {}
+      : object_(std::exchange(other.object_, nullptr)),
+        count_(std::exchange(other.count_, nullptr)) {}
   DontKillMeBro& operator=(DontKillMeBro other) noexcept {
     std::swap(object_, other.object_);
     std::swap(count_, other.count_);

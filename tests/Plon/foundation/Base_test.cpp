@@ -41,7 +41,8 @@ TEST_F(LogTest, MessageEndingInNewlineGivesBlankLine) {
 TEST_F(LogTest, ConfigurationAfterFirstLineIsFatal) {
   LOG("started");
   // The default handler prints the assertion to standard output; route it to stderr to match.
-  SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }, false);
+  SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); },
+                       false);
   EXPECT_EXIT(SetLogCallback(nullptr, true), ::testing::ExitedWithCode(255),
               "gLoggingStarted == false");
   EXPECT_EXIT(SetLogFile("x.log", true), ::testing::ExitedWithCode(255),
@@ -60,7 +61,8 @@ TEST(FatalPath, DefaultHandlerPrintsMessageAndExitsMinusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "handled:%s\n", m.c_str()); }, true);
+        SetFatalErrorHandler(
+            [](const std::string& m) { std::fprintf(stderr, "handled:%s\n", m.c_str()); }, true);
         FatalErrorf("broken %d", 7);
       },
       ::testing::ExitedWithCode(255), "handled:broken 7");
@@ -69,7 +71,8 @@ TEST(FatalPath, DefaultHandlerPrintsMessageAndExitsMinusOne) {
 TEST(FatalPath, AssertNamesLineFileAndCondition) {
   EXPECT_EXIT(
       {
-        SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s", m.c_str()); }, false);
+        SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s", m.c_str()); },
+                             false);
         int one = 1;
         ASSERT(one == 2);
       },

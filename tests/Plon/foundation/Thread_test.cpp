@@ -33,7 +33,8 @@ class OneShotThread : public Thread {
 };
 
 void RouteFatalErrorsToStderr() {
-  SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }, false);
+  SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); },
+                       false);
 }
 
 TEST(Thread, JoinOnNeverStartedThreadReturnsAtOnce) {

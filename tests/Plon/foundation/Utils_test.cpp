@@ -37,7 +37,8 @@ TEST(ToInt, AcceptsExactlyTheStrictForms) {
   };
   for (const IntCase& c : cases) {
     int result = 12345;
-    EXPECT_EQ(ToInt(c.text, &result, c.base, c.leading_zeros), c.ok) << c.text << " base " << c.base;
+    EXPECT_EQ(ToInt(c.text, &result, c.base, c.leading_zeros), c.ok)
+        << c.text << " base " << c.base;
     EXPECT_EQ(result, c.ok ? c.value : 12345) << c.text;
   }
 }
@@ -132,14 +133,25 @@ TEST(AssertingForms, ReturnValuesForGoodText) {
 
 TEST(AssertingFormsDeathTest, BadTextFailsAssertionNamingTheCheck) {
   auto to_stderr = [] {
-    SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }, false);
+    SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); },
+                         false);
   };
   const char* prefix = "Assertion failed on line #[0-9]+ of file Plon/Utils.cpp:\n\n";
   EXPECT_DEATH({ to_stderr(); ToBool("yes"); }, std::string(prefix) + "ToBool\\(s, &result\\)\\.");
   EXPECT_DEATH({ to_stderr(); ToInt("12a", 10); },
                std::string(prefix) + "ToInt\\(s, &result, base, true\\)\\.");
-  EXPECT_DEATH({ to_stderr(); ToPointer("xyz"); }, std::string(prefix) + "ToPointer\\(s, &result\\)\\.");
-  EXPECT_DEATH({ to_stderr(); ToChar("300"); }, std::string(prefix) + "ToChar\\(s, &result, true\\)\\.");
+  EXPECT_DEATH(
+      {
+        to_stderr();
+        ToPointer("xyz");
+      },
+      std::string(prefix) + "ToPointer\\(s, &result\\)\\.");
+  EXPECT_DEATH(
+      {
+        to_stderr();
+        ToChar("300");
+      },
+      std::string(prefix) + "ToChar\\(s, &result, true\\)\\.");
 }
 
 }  // namespace

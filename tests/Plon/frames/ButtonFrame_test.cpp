@@ -18,7 +18,9 @@ struct Buttons : WindowWithFont {
     window->LayOut();
     return button;
   }
-  void Send(int type, std::vector<PlonKey> keys) { window->OnKeyEvent(Event(type, std::move(keys))); }
+  void Send(int type, std::vector<PlonKey> keys) {
+    window->OnKeyEvent(Event(type, std::move(keys)));
+  }
 };
 
 TEST_F(Buttons, AHotKeyHoldsTheButtonAndItsReleaseIsAClick) {

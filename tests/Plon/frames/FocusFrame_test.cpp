@@ -3,8 +3,8 @@
 
 #include "Plon/frames/LayoutFrames.h"
 #include "Plon/frames/LayoutTable.h"
-#include "Plon/platform/Os.h"
 #include "Plon/frames/PlonWindow.h"
+#include "Plon/platform/Os.h"
 #include "frame_test_util.h"
 #include "key_frames.h"
 #include "support/private_display.h"
@@ -204,7 +204,8 @@ TEST(FocusDeathTest, PoppingALayerThatStillHasAFocusFrameIsFatal) {
         window.PopFocus();
       },
       ::testing::ExitedWithCode(255),
-      "Assertion failed on line #[0-9]+ of file Plon/PlonWindow.cpp:\n\nfocus_stack_.size\\(\\) > 1 && "
+      "Assertion failed on line #[0-9]+ of file Plon/PlonWindow.cpp:\n\nfocus_stack_.size\\(\\) > "
+      "1 && "
       "focus_stack_\\[focus_stack_.size\\(\\) - 1\\] == 0\\.");
   EXPECT_EXIT(
       {
@@ -235,7 +236,8 @@ TEST(FocusDeathTest, DemandingFocusWrongIsFatal) {
         window.DemandFocus(outer, false);
       },
       ::testing::ExitedWithCode(255),
-      "Assertion failed on line #[0-9]+ of file Plon/PlonWindow.cpp:\n\nframe->CanBePrimaryFocus\\(\\)\\.");
+      "Assertion failed on line #[0-9]+ of file "
+      "Plon/PlonWindow.cpp:\n\nframe->CanBePrimaryFocus\\(\\)\\.");
   EXPECT_EXIT(
       {
         PrintFatalErrorsToStderr();
@@ -245,12 +247,14 @@ TEST(FocusDeathTest, DemandingFocusWrongIsFatal) {
         window.SetFocusSuccessor(a, a);
       },
       ::testing::ExitedWithCode(255),
-      "line #[0-9]+ of file Plon/PlonWindow.cpp:\n\nbase != successor && base->layer_ == successor->layer_\\.");
+      "line #[0-9]+ of file Plon/PlonWindow.cpp:\n\nbase != successor && base->layer_ == "
+      "successor->layer_\\.");
 }
 
 // Clicks choose among the focus frames under the real pointer, which the test moves; on a display
 // of its own, so that no other test's window lies under it.
-const auto* const gClickDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("Clicks"));
+const auto* const gClickDisplay =
+    ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("Clicks"));
 
 // a fills the window's top-left quarter, b its bottom-right quarter.
 struct Clicks : Focus {

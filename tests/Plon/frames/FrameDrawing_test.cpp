@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "Plon/widgets/ButtonFrame.h"
 #include "Plon/frames/LayoutFrames.h"
+#include "Plon/widgets/ButtonFrame.h"
 #include "frame_test_util.h"
 #include "text_test_util.h"
 
@@ -119,7 +119,8 @@ TEST_F(Drawing, TextLandsWhereItsMetricsSay) {
       unsigned char p[4];
       Pixel(x, y, p);
       if (p[0] < 128) continue;
-      bool inside = x >= 100 && x < 100 + text->GetWidth() && y >= 200 && y < 200 + text->GetHeight();
+      bool inside =
+          x >= 100 && x < 100 + text->GetWidth() && y >= 200 && y < 200 + text->GetHeight();
       (inside ? lit : outside)++;
     }
   }

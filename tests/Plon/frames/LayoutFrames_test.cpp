@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Plon/image/Image.h"
 #include "Plon/frames/PlonFrameWidgets.h"
+#include "Plon/image/Image.h"
 #include "frame_test_util.h"
 
 namespace {
@@ -171,7 +171,10 @@ TEST(ImageFrame, TakesTheLargestSizeWithThePicturesAspectInsideTheOffer) {
   ImageFrame picture(&image);
   struct Case {
     int offer_width, offer_height, width, height;
-  } cases[] = {{300, 300, 300, 150}, {300, 100, 200, 100}, {200, 100, 200, 100}, {101, 300, 101, 51},
+  } cases[] = {{300, 300, 300, 150},
+               {300, 100, 200, 100},
+               {200, 100, 200, 100},
+               {101, 300, 101, 51},
                {1, 1, 1, 1}};
   for (const Case& c : cases) {
     picture.UpdateSize(c.offer_width, c.offer_height);

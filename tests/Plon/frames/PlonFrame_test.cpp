@@ -199,8 +199,8 @@ TEST(PlonFrameDump, TreePrefixesShowTheShape) {
   EXPECT_EQ(lines[3], "+SingleParentFrame: (10, 20) - (14, 25)");
   EXPECT_EQ(lines[4], " +PlonFrame: (10, 20) - (14, 25)");
   // Asked with parents from a leaf: the parents' own lines come first, without children.
-  std::vector<std::string> up =
-      Lines(static_cast<EditableSingleParentFrame*>(a)->GetChild()->GetContextString(true, true, ""));
+  std::vector<std::string> up = Lines(
+      static_cast<EditableSingleParentFrame*>(a)->GetChild()->GetContextString(true, true, ""));
   ASSERT_EQ(up.size(), 3u);
   EXPECT_EQ(up[0], lines[0]);
   EXPECT_EQ(up[1], "SingleParentFrame: (10, 20) - (12, 23)");

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Plon/frames/LayoutFrames.h"
 #include "Plon/System.h"
+#include "Plon/frames/LayoutFrames.h"
 #include "frame_test_util.h"
 
 namespace {

@@ -80,7 +80,8 @@ TEST_F(Fancy, ColourAndSizeCommandsStyleTheRuns) {
   // Runs of different sizes share the baseline.
   int baseline = runs[0]->GetY() + runs[0]->GetRenderer()->GetAscent();
   EXPECT_EQ(runs[3]->GetY() + runs[3]->GetRenderer()->GetAscent(), baseline);
-  EXPECT_EQ(runs[1]->GetX(), runs[0]->GetX() + runs[0]->GetRenderer()->GetTextWidth("a", true, false));
+  EXPECT_EQ(runs[1]->GetX(),
+            runs[0]->GetX() + runs[0]->GetRenderer()->GetTextWidth("a", true, false));
 }
 
 TEST_F(Fancy, MalformedMarkupBlanksTheFrameUntilTheTextChanges) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Plon/input/Input.h"
 #include "Plon/frames/PlonFrameBase.h"
+#include "Plon/input/Input.h"
 
 // Takes its offer, records events and answers as configured; a magnet for one key.
 class KeyRecorder : public PlonFrame {

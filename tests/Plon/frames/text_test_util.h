@@ -7,11 +7,11 @@
 
 #include <memory>
 
+#include "Plon/System.h"
+#include "Plon/foundation/Stream.h"
+#include "Plon/frames/PlonWindow.h"
 #include "Plon/render/Font.h"
 #include "Plon/widgets/FrameStyle.h"
-#include "Plon/frames/PlonWindow.h"
-#include "Plon/foundation/Stream.h"
-#include "Plon/System.h"
 
 struct WindowWithFont : ::testing::Test {
   PlonWindow* window = nullptr;

@@ -27,7 +27,8 @@ void ExpectPicture(const Image* image, const Picture& expected, int bpp, int tol
       for (int c = 0; c < n; ++c) {
         const int got = image->GetRow(y)[x * n + c], want = expected.At(x, y)[c];
         if (std::abs(got - want) > tolerance && mismatches++ < 5)
-          ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << got << " != " << want;
+          ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << got
+                        << " != " << want;
       }
   const int w = expected.width, h = expected.height;
   if (w < image->GetInternalWidth()) {
@@ -56,7 +57,8 @@ Picture Quantized(Picture p, const int bits[3]) {
   return p;
 }
 
-// ---- BMP ----
+// ---------------------------------------------------------------------------------------------
+// BMP
 
 TEST(Bmp, TrueColorAndPaletteVariants) {
   const Picture picture = Gradient(7, 5, true);
@@ -76,8 +78,10 @@ TEST(Bmp, TrueColorAndPaletteVariants) {
 TEST(Bmp, BitFieldMasks) {
   const Picture picture = Gradient(6, 3, true);
   const int rgb565[3] = {5, 6, 5};
-  ExpectPicture(LoadBytes(BmpBitFields(picture, 16, {0xF800, 0x07E0, 0x001F, 0})).get(), Quantized(picture, rgb565), 24);
-  ExpectPicture(LoadBytes(BmpBitFields(picture, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000})).get(), picture, 32);
+  ExpectPicture(LoadBytes(BmpBitFields(picture, 16, {0xF800, 0x07E0, 0x001F, 0})).get(),
+                Quantized(picture, rgb565), 24);
+  ExpectPicture(LoadBytes(BmpBitFields(picture, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000})).get(),
+                picture, 32);
   // Three masks only: no alpha mask, so the pixels are opaque.
   Picture opaque = picture;
   for (size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
@@ -106,7 +110,8 @@ TEST(Bmp, RunLengthEncoded) {
   ASSERT_TRUE(image);
   const int expected4[2][4] = {{3, 0, 0, 0}, {1, 2, 1, 0}};
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(image->GetRow(y)[x * 3 + 2], palette[expected4[y][x] * 3 + 2]) << x << "," << y;
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(image->GetRow(y)[x * 3 + 2], palette[expected4[y][x] * 3 + 2]) << x << "," << y;
 }
 
 TEST(Bmp, MalformedFilesGiveNull) {
@@ -127,13 +132,19 @@ TEST(Bmp, MalformedFilesGiveNull) {
   const struct {
     const char* name;
     Bytes bytes;
-  } cases[] = {{"negative height", negative_height}, {"truncated", truncated}, {"bit count 7", bad_depth},
-               {"compression 4", jpeg_compression}, {"delta outside", delta_outside},
-               {"huge RLE", huge}, {"data offset past end", offset_past_end}, {"header only", {'B', 'M', 0, 0}}};
+  } cases[] = {{"negative height", negative_height},
+               {"truncated", truncated},
+               {"bit count 7", bad_depth},
+               {"compression 4", jpeg_compression},
+               {"delta outside", delta_outside},
+               {"huge RLE", huge},
+               {"data offset past end", offset_past_end},
+               {"header only", {'B', 'M', 0, 0}}};
   for (const auto& c : cases) EXPECT_FALSE(LoadBytes(c.bytes)) << c.name;
 }
 
-// ---- GIF ----
+// ---------------------------------------------------------------------------------------------
+// GIF
 
 TEST(Gif, DecodesPaletteAndInterlacedTwin) {
   for (int colors : {2, 4, 16, 256}) {
@@ -181,7 +192,8 @@ TEST(Gif, TransparentIndexGetsAlphaZeroAndAveragedColor) {
       const bool is5 = indexed.indices[y * 9 + x] == 5;
       transparent += is5;
       EXPECT_EQ(image->GetRow(y)[x * 4 + 3], is5 ? 0 : 255);
-      EXPECT_EQ(0, std::memcmp(image->GetRow(y) + x * 4, expected.GetRow(y) + x * 4, 4)) << x << "," << y;
+      EXPECT_EQ(0, std::memcmp(image->GetRow(y) + x * 4, expected.GetRow(y) + x * 4, 4))
+          << x << "," << y;
       if (is5) {
         EXPECT_NE(0, std::memcmp(image->GetRow(y) + x * 4, indexed.Color(x, y), 3));
       }
@@ -226,7 +238,8 @@ TEST(Gif, WideCodesBeyondThePaletteAreBlack) {
 TEST(Gif, MalformedFilesGiveNull) {
   const Indexed indexed = Pattern(8, 8, 4);
   const Bytes good = Gif(indexed);
-  const size_t lzw_at = good.size() - 1 - 1 - GifLzw(indexed.indices, 2).size() - 1;  // size byte of the first sub-block
+  const size_t lzw_at = good.size() - 1 - 1 - GifLzw(indexed.indices, 2).size() -
+                        1;  // size byte of the first sub-block
   Bytes bad_code = good;
   bad_code[lzw_at + 1] = 0xFF;  // after the clear code, a code far past the table
   Bytes code_size = good;
@@ -249,7 +262,8 @@ TEST(Gif, MalformedFilesGiveNull) {
   EXPECT_EQ(0, std::memcmp(partial->GetRow(0), indexed.Color(0, 0), 3));
 }
 
-// ---- TGA ----
+// ---------------------------------------------------------------------------------------------
+// TGA
 
 TEST(Tga, UncompressedAndRunLength) {
   Picture picture = Gradient(9, 6, true);
@@ -283,7 +297,8 @@ TEST(Tga, MalformedFilesGiveNull) {
   EXPECT_TRUE(LoadBytes(short_rle));
 }
 
-// ---- PNG ----
+// ---------------------------------------------------------------------------------------------
+// PNG
 
 TEST(Png, EveryColorTypeBecomesRgba) {
   Picture picture = Gradient(11, 7, true);
@@ -295,14 +310,16 @@ TEST(Png, EveryColorTypeBecomesRgba) {
   ExpectPicture(LoadBytes(Png(picture, PNG_COLOR_TYPE_RGB, 8, true)).get(), opaque, 32);
   // Grey from red; 16-bit grey has equal colours.
   Picture grey = picture;
-  for (size_t i = 0; i < grey.rgba.size(); i += 4) grey.rgba[i + 1] = grey.rgba[i + 2] = grey.rgba[i];
+  for (size_t i = 0; i < grey.rgba.size(); i += 4)
+    grey.rgba[i + 1] = grey.rgba[i + 2] = grey.rgba[i];
   Picture grey_opaque = grey;
   for (size_t i = 3; i < grey.rgba.size(); i += 4) grey_opaque.rgba[i] = 255;
   ExpectPicture(LoadBytes(Png(grey, PNG_COLOR_TYPE_GRAY, 16)).get(), grey_opaque, 32);
   ExpectPicture(LoadBytes(Png(grey, PNG_COLOR_TYPE_GRAY_ALPHA, 8)).get(), grey, 32);
   // 1-bit grey expands to 0 and 255.
   Picture bw = grey_opaque;
-  for (size_t i = 0; i < bw.rgba.size(); i += 4) bw.rgba[i] = bw.rgba[i + 1] = bw.rgba[i + 2] = bw.rgba[i] & 0x80 ? 255 : 0;
+  for (size_t i = 0; i < bw.rgba.size(); i += 4)
+    bw.rgba[i] = bw.rgba[i + 1] = bw.rgba[i + 2] = bw.rgba[i] & 0x80 ? 255 : 0;
   ExpectPicture(LoadBytes(Png(bw, PNG_COLOR_TYPE_GRAY, 1)).get(), bw, 32);
   const Indexed indexed = Pattern(10, 9, 16);
   ExpectPicture(LoadBytes(PngPalette(indexed, 4)).get(), FromIndexed(indexed), 32);
@@ -321,11 +338,13 @@ TEST(Png, DamagedFilesGiveNull) {
   EXPECT_FALSE(LoadBytes(Bytes(good.begin(), good.begin() + 8)));
 }
 
-// ---- JPEG ----
+// ---------------------------------------------------------------------------------------------
+// JPEG
 
 TEST(Jpeg, ColorDecodesCloseToSource) {
   Picture flat = Gradient(19, 11);
-  for (size_t i = 0; i < flat.rgba.size(); i += 4) flat.rgba[i] = 200, flat.rgba[i + 1] = 40, flat.rgba[i + 2] = 90;
+  for (size_t i = 0; i < flat.rgba.size(); i += 4)
+    flat.rgba[i] = 200, flat.rgba[i + 1] = 40, flat.rgba[i + 2] = 90;
   ExpectPicture(LoadBytes(Jpeg(flat, 3, 100)).get(), flat, 24, 3);
   Picture smooth = Gradient(64, 48);
   for (int y = 0; y < 48; ++y)
@@ -357,7 +376,8 @@ TEST(Jpeg, PixelsAreExactlyTheLibrarysOutput) {
 
 TEST(Jpeg, TruncatedFileIsCompletedGreyscaleAndGarbageGiveNull) {
   const Bytes good = Jpeg(Gradient(64, 64), 3);
-  std::unique_ptr<Image> partial = LoadBytes(Bytes(good.begin(), good.begin() + good.size() * 3 / 4));
+  std::unique_ptr<Image> partial =
+      LoadBytes(Bytes(good.begin(), good.begin() + good.size() * 3 / 4));
   ASSERT_TRUE(partial);
   EXPECT_EQ(partial->GetWidth(), 64);
   EXPECT_FALSE(LoadBytes(Jpeg(Gradient(8, 8), 1)));
@@ -366,7 +386,8 @@ TEST(Jpeg, TruncatedFileIsCompletedGreyscaleAndGarbageGiveNull) {
   EXPECT_FALSE(LoadBytes(garbage));
 }
 
-// ---- Load ----
+// ---------------------------------------------------------------------------------------------
+// Load
 
 TEST(ImageLoad, UnusableStreamAndUnknownSignatureGiveNull) {
   EXPECT_FALSE(Image::Load(InputStream("/nonexistent/picture.png")));

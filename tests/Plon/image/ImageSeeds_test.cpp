@@ -29,7 +29,8 @@ std::map<std::string, Bytes> Seeds(const std::string& format) {
             {"4.bmp", BmpPalette(indexed, 4)},
             {"8.bmp", BmpPalette(Pattern(9, 6, 200), 8)},
             {"os2-8.bmp", BmpPalette(Pattern(9, 6, 200), 8, true)},
-            {"rle8.bmp", BmpRle(5, 3, 8, palette, {3, 1, 0, 3, 2, 0, 1, 0, 0, 0, 0, 2, 2, 0, 2, 3, 0, 0, 5, 2, 0, 1})},
+            {"rle8.bmp", BmpRle(5, 3, 8, palette, {3, 1, 0, 3, 2, 0, 1, 0, 0, 0, 0,
+                                                   2, 2, 0, 2, 3, 0, 0, 5, 2, 0, 1})},
             {"rle4.bmp", BmpRle(4, 2, 4, palette, {3, 0x12, 0, 0, 0, 3, 0x30, 0, 0, 1})}};
   }
   if (format == "gif") {
@@ -61,7 +62,8 @@ std::map<std::string, Bytes> Seeds(const std::string& format) {
 TEST(ImageSeeds, CommittedCorpusDecodes) {
   const bool write = std::getenv("TOLVANE_WRITE_SEEDS") != nullptr;
   for (const char* format : {"bmp", "gif", "jpeg", "tga", "png"}) {
-    const std::string dir = std::string(TOLVANE_SOURCE_DIR) + "/fuzz/corpus/image_" + format + "_fuzz/";
+    const std::string dir =
+        std::string(TOLVANE_SOURCE_DIR) + "/fuzz/corpus/image_" + format + "_fuzz/";
     for (const auto& [name, bytes] : Seeds(format)) {
       SCOPED_TRACE(dir + name);
       ASSERT_TRUE(LoadBytes(bytes)) << "the generator's file decodes";

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "support/fatal.h"
 #include "image_files.h"
+#include "support/fatal.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ std::vector<uint8_t> Pixel(const Image& image, int x, int y) {
 }
 
 TEST(ImageLayout, InternalSizeIsPowerOfTwoAtLeastFour) {
-  const int cases[][2] = {{0, 4}, {1, 4}, {3, 4}, {4, 4}, {5, 8}, {256, 256}, {257, 512}, {65536, 65536}};
+  const int cases[][2] = {{0, 4}, {1, 4},     {3, 4},     {4, 4},
+                          {5, 8}, {256, 256}, {257, 512}, {65536, 65536}};
   for (const auto& c : cases) EXPECT_EQ(Image::InternalSize(c[0]), c[1]) << c[0];
 }
 
@@ -33,7 +34,8 @@ TEST(ImageLayout, BorderRepeatsLastColumnAndRowThenZeros) {
     for (int x = 0; x < 4; ++x) {
       const int sy = y < 5 ? y : 4, sx = x < 3 ? x : 2;
       const uint8_t* source = &packed[(sy * 3 + sx) * 3];
-      const std::vector<uint8_t> expected = y <= 5 ? std::vector<uint8_t>(source, source + 3) : std::vector<uint8_t>(3, 0);
+      const std::vector<uint8_t> expected =
+          y <= 5 ? std::vector<uint8_t>(source, source + 3) : std::vector<uint8_t>(3, 0);
       EXPECT_EQ(Pixel(image, x, y), expected) << x << "," << y;
     }
   }
@@ -56,7 +58,8 @@ TEST(ImageLayout, BlankImageIsZero) {
 
 TEST(ImageDeathTest, BadDepthIsAnAssertion) {
   EXPECT_FATAL(Image(4, 4, 12),
-               "Assertion failed on line #[0-9]+ of file Plon/Image.cpp:\n\nbpp_ > 0 && bpp_ <= 32 && bpp%8 == 0.");
+               "Assertion failed on line #[0-9]+ of file Plon/Image.cpp:\n\nbpp_ > 0 && bpp_ <= 32 "
+               "&& bpp%8 == 0.");
   EXPECT_FATAL(Image(4, 4, 40), "bpp_ > 0");
 }
 
@@ -66,7 +69,8 @@ TEST(Resample, UpscalingRepeatsEachPixelInABlock) {
   std::unique_ptr<Image> big = Resample(source, 4, 4, 32);
   ASSERT_EQ(big->GetWidth(), 4);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(*big, x, y), Pixel(source, x / 2, y / 2)) << x << "," << y;
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(Pixel(*big, x, y), Pixel(source, x / 2, y / 2)) << x << "," << y;
   EXPECT_EQ(Pixel(source, 0, 0), (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
@@ -118,7 +122,8 @@ TEST(SmoothTransparentColors, AveragesNeighboursInPlaceWrappingAtEdges) {
   auto expected_red = [&](int cx, int cy) {
     int sum = 0;
     for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) sum += image.GetRow((cy + dy + 4) % 4)[((cx + dx + 4) % 4) * 4];
+      for (int dx = -1; dx <= 1; ++dx)
+        sum += image.GetRow((cy + dy + 4) % 4)[((cx + dx + 4) % 4) * 4];
     return sum / 9;
   };
   const int first = expected_red(0, 0);  // wraps to row 3 and column 3
@@ -163,15 +168,20 @@ TEST(ColorKey, ToleranceSetsAlphaBySummedDistance) {
     std::vector<uint8_t> alphas;
   } cases[] = {{0, {0, 255, 255, 255}}, {30, {0, 0, 255, 255}}, {31, {0, 0, 0, 255}}};
   for (const Case& c : cases) {
-    std::unique_ptr<Image> image = Image::Load(image_files::MemoryStream(KeyedBmp()), key, c.tolerance);
+    std::unique_ptr<Image> image =
+        Image::Load(image_files::MemoryStream(KeyedBmp()), key, c.tolerance);
     ASSERT_TRUE(image);
     ASSERT_EQ(image->GetBpp(), 32);
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(image->GetRow(0)[x * 4 + 3], c.alphas[x]) << "tolerance " << c.tolerance << " x " << x;
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(image->GetRow(0)[x * 4 + 3], c.alphas[x])
+          << "tolerance " << c.tolerance << " x " << x;
   }
 }
 
 TEST(ColorKey, TransparentPixelsTakeNeighbourAverage) {
-  std::unique_ptr<Image> image = Image::Load(image_files::MemoryStream(KeyedBmp()), Color(200 / 255.f + 0.001f, 100 / 255.f + 0.001f, 50 / 255.f + 0.001f), 0);
+  std::unique_ptr<Image> image =
+      Image::Load(image_files::MemoryStream(KeyedBmp()),
+                  Color(200 / 255.f + 0.001f, 100 / 255.f + 0.001f, 50 / 255.f + 0.001f), 0);
   ASSERT_TRUE(image);
   EXPECT_NE(image->GetRow(0)[0], 200) << "the key colour was smoothed";
   EXPECT_EQ(image->GetRow(0)[4], 210) << "opaque colours stay";

@@ -17,8 +17,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "Plon/image/Image.h"
 #include "Plon/foundation/Stream.h"
+#include "Plon/image/Image.h"
 
 namespace image_files {
 
@@ -51,18 +51,22 @@ struct Indexed {
   int width = 0, height = 0;
   std::vector<uint8_t> indices;
   std::vector<uint8_t> palette_rgb;
-  const uint8_t* Color(int x, int y) const { return &palette_rgb[indices[size_t(y) * width + x] * 3]; }
+  const uint8_t* Color(int x, int y) const {
+    return &palette_rgb[indices[size_t(y) * width + x] * 3];
+  }
 };
 
 inline Indexed Pattern(int width, int height, int colors) {
-  Indexed p{width, height, std::vector<uint8_t>(size_t(width) * height), std::vector<uint8_t>(colors * 3)};
+  Indexed p{width, height, std::vector<uint8_t>(size_t(width) * height),
+            std::vector<uint8_t>(colors * 3)};
   for (int i = 0; i < colors; ++i) {
     p.palette_rgb[i * 3] = uint8_t(i * 37 + 11);
     p.palette_rgb[i * 3 + 1] = uint8_t(255 - i * 23);
     p.palette_rgb[i * 3 + 2] = uint8_t(i * 91 + 5);
   }
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) p.indices[size_t(y) * width + x] = uint8_t((x / 2 + y * 3 + x * y) % colors);
+    for (int x = 0; x < width; ++x)
+      p.indices[size_t(y) * width + x] = uint8_t((x / 2 + y * 3 + x * y) % colors);
   return p;
 }
 
@@ -72,7 +76,9 @@ inline InputStream MemoryStream(const Bytes& bytes) {
   if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
   return InputStream(new MemoryInputStreamController(copy, int(bytes.size()), true));
 }
-inline std::unique_ptr<Image> LoadBytes(const Bytes& bytes) { return Image::Load(MemoryStream(bytes)); }
+inline std::unique_ptr<Image> LoadBytes(const Bytes& bytes) {
+  return Image::Load(MemoryStream(bytes));
+}
 
 inline void Put16(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); }
 inline void Put32(Bytes& b, uint32_t v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
@@ -80,7 +86,8 @@ inline void Set32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
 }
 
-// ---- BMP ----
+// ---------------------------------------------------------------------------------------------
+// BMP
 
 // File and info header; the data offset is patched in when the pixel data start.
 inline Bytes BmpHeader(int width, int height, int bit_count, uint32_t compression, bool os2) {
@@ -89,7 +96,8 @@ inline Bytes BmpHeader(int width, int height, int bit_count, uint32_t compressio
   if (os2) {
     Put32(b, 12), Put16(b, width), Put16(b, height), Put16(b, 1), Put16(b, bit_count);
   } else {
-    Put32(b, 40), Put32(b, uint32_t(width)), Put32(b, uint32_t(height)), Put16(b, 1), Put16(b, bit_count);
+    Put32(b, 40), Put32(b, uint32_t(width)), Put32(b, uint32_t(height)), Put16(b, 1),
+        Put16(b, bit_count);
     Put32(b, compression), Put32(b, 0), Put32(b, 2835), Put32(b, 2835), Put32(b, 0), Put32(b, 0);
   }
   return b;
@@ -107,7 +115,8 @@ inline Bytes BmpTrueColor(const Picture& p, int bit_count, bool os2 = false) {
     for (int x = 0; x < p.width; ++x) {
       const uint8_t* q = p.At(x, y);
       if (bit_count == 24) b.push_back(q[2]), b.push_back(q[1]), b.push_back(q[0]);
-      else if (bit_count == 32) b.push_back(q[2]), b.push_back(q[1]), b.push_back(q[0]), b.push_back(q[3]);
+      else if (bit_count == 32)
+        b.push_back(q[2]), b.push_back(q[1]), b.push_back(q[0]), b.push_back(q[3]);
       else Put16(b, uint32_t(q[0] >> 3) << 10 | uint32_t(q[1] >> 3) << 5 | uint32_t(q[2] >> 3));
     }
     BmpPadRow(b, start);
@@ -144,7 +153,8 @@ inline Bytes BmpBitFields(const Picture& p, int bit_count, const std::vector<uin
 inline void BmpPalette(Bytes& b, const std::vector<uint8_t>& rgb, int entries, bool os2) {
   for (int i = 0; i < entries; ++i) {
     const bool have = size_t(i * 3 + 2) < rgb.size();
-    b.push_back(have ? rgb[i * 3 + 2] : 0), b.push_back(have ? rgb[i * 3 + 1] : 0), b.push_back(have ? rgb[i * 3] : 0);
+    b.push_back(have ? rgb[i * 3 + 2] : 0), b.push_back(have ? rgb[i * 3 + 1] : 0),
+        b.push_back(have ? rgb[i * 3] : 0);
     if (!os2) b.push_back(0);
   }
 }
@@ -166,7 +176,8 @@ inline Bytes BmpPalette(const Indexed& p, int bit_count, bool os2 = false) {
   return b;
 }
 
-inline Bytes BmpRle(int width, int height, int bit_count, const std::vector<uint8_t>& palette_rgb, const Bytes& rle) {
+inline Bytes BmpRle(int width, int height, int bit_count, const std::vector<uint8_t>& palette_rgb,
+                    const Bytes& rle) {
   Bytes b = BmpHeader(width, height, bit_count, bit_count == 8 ? 1 : 2, false);
   BmpPalette(b, palette_rgb, 1 << bit_count, false);
   BmpStartPixels(b);
@@ -174,7 +185,8 @@ inline Bytes BmpRle(int width, int height, int bit_count, const std::vector<uint
   return b;
 }
 
-// ---- GIF ----
+// ---------------------------------------------------------------------------------------------
+// GIF
 
 inline Bytes GifLzw(const std::vector<uint8_t>& indices, int min_code_size) {
   const int clear = 1 << min_code_size;
@@ -261,7 +273,8 @@ inline Bytes Gif(const Indexed& p, const GifOptions& o = GifOptions()) {
     const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass)
       for (int y = start[pass]; y < p.height; y += step[pass])
-        order.insert(order.end(), p.indices.begin() + size_t(y) * p.width, p.indices.begin() + size_t(y + 1) * p.width);
+        order.insert(order.end(), p.indices.begin() + size_t(y) * p.width,
+                     p.indices.begin() + size_t(y + 1) * p.width);
   } else {
     order = p.indices;
   }
@@ -270,13 +283,15 @@ inline Bytes Gif(const Indexed& p, const GifOptions& o = GifOptions()) {
   return b;
 }
 
-// ---- TGA ----
+// ---------------------------------------------------------------------------------------------
+// TGA
 
 inline Bytes Tga(const Picture& p, int bpp, bool rle) {
   Bytes b(18, 0);
   b[0] = 3;  // an id field to skip
   b[2] = rle ? 10 : 2;
-  b[12] = uint8_t(p.width), b[13] = uint8_t(p.width >> 8), b[14] = uint8_t(p.height), b[15] = uint8_t(p.height >> 8);
+  b[12] = uint8_t(p.width), b[13] = uint8_t(p.width >> 8), b[14] = uint8_t(p.height),
+  b[15] = uint8_t(p.height >> 8);
   b[16] = uint8_t(bpp);
   b.push_back('i'), b.push_back('d'), b.push_back('!');
   const int n = bpp / 8;
@@ -301,7 +316,9 @@ inline Bytes Tga(const Picture& p, int bpp, bool rle) {
       b.insert(b.end(), px.begin(), px.end());
     } else {
       int literal = 1;
-      while (i + literal < total && literal < 128 && !(i + literal + 1 < total && pixel(i + literal) == pixel(i + literal + 1))) ++literal;
+      while (i + literal < total && literal < 128 &&
+             !(i + literal + 1 < total && pixel(i + literal) == pixel(i + literal + 1)))
+        ++literal;
       b.push_back(uint8_t(literal - 1));
       for (int k = 0; k < literal; ++k) {
         Bytes px = pixel(i + k);
@@ -314,7 +331,8 @@ inline Bytes Tga(const Picture& p, int bpp, bool rle) {
   return b;
 }
 
-// ---- PNG ----
+// ---------------------------------------------------------------------------------------------
+// PNG
 
 inline void PngAppend(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
@@ -334,7 +352,8 @@ inline Bytes PngWrite(int width, int height, int color_type, int bit_depth, bool
   }
   png_set_write_fn(png, &out, PngAppend, PngFlush);
   png_set_IHDR(png, info, width, height, bit_depth, color_type,
-               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
   png_write_info(png, info);
   std::vector<png_bytep> pointers;
@@ -391,7 +410,8 @@ inline Bytes PngPalette(const Indexed& p, int bit_depth) {
   return PngWrite(p.width, p.height, PNG_COLOR_TYPE_PALETTE, bit_depth, false, rows, palette);
 }
 
-// ---- JPEG ----
+// ---------------------------------------------------------------------------------------------
+// JPEG
 
 // JPEG through libjpeg: 1 (grey), 3 (RGB) or 4 (CMYK) components.
 inline Bytes Jpeg(const Picture& p, int components, int quality = 95, bool progressive = false) {
@@ -413,7 +433,8 @@ inline Bytes Jpeg(const Picture& p, int components, int quality = 95, bool progr
   Bytes row(size_t(p.width) * components);
   while (info.next_scanline < info.image_height) {
     for (int x = 0; x < p.width; ++x)
-      for (int c = 0; c < components; ++c) row[size_t(x) * components + c] = p.At(x, info.next_scanline)[c];
+      for (int c = 0; c < components; ++c)
+        row[size_t(x) * components + c] = p.At(x, info.next_scanline)[c];
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&info, &r, 1);
   }

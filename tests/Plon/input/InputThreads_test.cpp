@@ -13,7 +13,8 @@ namespace {
 
 const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new InputTestEnvironment);
 // Keys and joysticks count only in focus, which no other test's window may take.
-const auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("InputThreadsTest"));
+const auto* const gDisplay =
+    ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("InputThreadsTest"));
 
 SDL_Event KeyDown(OsWindowData* data, SDL_Scancode code, bool down) {
   SDL_Event e = {};

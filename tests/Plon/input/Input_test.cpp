@@ -31,12 +31,25 @@ TEST(InputTiming, FrameLengthDoesNotChangeEvents) {
     h.Release(1900, kKeyLeftShift);  // held long enough to repeat
     h.Release(1910, kA);
   };
-  const Lines expected{
-      "1010 press A", "1060 release A", "1150 double A", "1200 press Left shift,Shift",
-      "1230 press Tab,Gui select prev", "1240 release Tab,Gui select prev", "1300 press Mouse up",
-      "1500 release Mouse up", "1640 repeat A", "1690 repeat Left shift,Shift", "1700 repeat A",
-      "1750 repeat Left shift,Shift", "1760 repeat A", "1810 repeat Left shift,Shift", "1820 repeat A",
-      "1870 repeat Left shift,Shift", "1880 repeat A", "1900 release Left shift,Shift", "1910 release A"};
+  const Lines expected{"1010 press A",
+                       "1060 release A",
+                       "1150 double A",
+                       "1200 press Left shift,Shift",
+                       "1230 press Tab,Gui select prev",
+                       "1240 release Tab,Gui select prev",
+                       "1300 press Mouse up",
+                       "1500 release Mouse up",
+                       "1640 repeat A",
+                       "1690 repeat Left shift,Shift",
+                       "1700 repeat A",
+                       "1750 repeat Left shift,Shift",
+                       "1760 repeat A",
+                       "1810 repeat Left shift,Shift",
+                       "1820 repeat A",
+                       "1870 repeat Left shift,Shift",
+                       "1880 repeat A",
+                       "1900 release Left shift,Shift",
+                       "1910 release A"};
   for (int interval : {10, 16, 100, 1000}) {
     InputHarness h;
     script(h);
@@ -50,7 +63,8 @@ TEST(InputTiming, SecondPressWithin200MsIsDoubleThirdIsPlain) {
     int gap;
     const char* second;
     const char* third;  // 100 ms after the second
-  } cases[] = {{190, "double A", "press A"}, {200, "press A", "double A"}, {40, "double A", "press A"}};
+  } cases[] = {
+      {190, "double A", "press A"}, {200, "press A", "double A"}, {40, "double A", "press A"}};
   for (const auto& c : cases) {
     InputHarness h;
     int second = 1100 + c.gap;
@@ -61,10 +75,11 @@ TEST(InputTiming, SecondPressWithin200MsIsDoubleThirdIsPlain) {
     h.Press(second + 100, kA);
     h.Release(second + 120, kA);
     h.Frame(2000);
-    EXPECT_EQ(h.log.lines, (Lines{"1100 press A", "1120 release A", std::to_string(second) + " " + c.second,
-                                  std::to_string(second + 20) + " release A",
-                                  std::to_string(second + 100) + " " + c.third,
-                                  std::to_string(second + 120) + " release A"}))
+    EXPECT_EQ(h.log.lines,
+              (Lines{"1100 press A", "1120 release A", std::to_string(second) + " " + c.second,
+                     std::to_string(second + 20) + " release A",
+                     std::to_string(second + 100) + " " + c.third,
+                     std::to_string(second + 120) + " release A"}))
         << "gap " << c.gap;
   }
 }
@@ -119,7 +134,8 @@ TEST(InputTiming, WheelHasNoTimedRepeats) {
   WheelReadings(h, kKeyMouseWheelDown, notches, 1990);
   h.FramesUntil(2000, 30);
   Lines expected{"1000 press Mouse wheel down,Gui scroll down"};
-  for (int t = 1100; t <= 1700; t += 100) expected.push_back(std::to_string(t) + " repeat Mouse wheel down,Gui scroll down");
+  for (int t = 1100; t <= 1700; t += 100)
+    expected.push_back(std::to_string(t) + " repeat Mouse wheel down,Gui scroll down");
   expected.push_back("1850 release Mouse wheel down,Gui scroll down");
   EXPECT_EQ(h.log.lines, expected);
 }
@@ -137,8 +153,9 @@ TEST(InputTiming, MotionHeld500MsRepeats) {
   for (int t = 1000; t <= 1550; t += 10) h.Motion(t, 0, 4);
   h.FramesUntil(1800, 50);
   // Repeats keep their rhythm during the delayed release, until the release comes.
-  EXPECT_EQ(h.log.lines, (Lines{"1000 press Mouse down", "1500 repeat Mouse down", "1560 repeat Mouse down",
-                                "1620 repeat Mouse down", "1660 release Mouse down"}));
+  EXPECT_EQ(h.log.lines,
+            (Lines{"1000 press Mouse down", "1500 repeat Mouse down", "1560 repeat Mouse down",
+                   "1620 repeat Mouse down", "1660 release Mouse down"}));
 }
 
 TEST(InputTiming, MotionAmountFollowsSpeedAndSensitivity) {
@@ -164,8 +181,10 @@ TEST(InputJoystick, AxisDeadZone) {
     InputHarness h(1000, 1);
     h.Reading(1010, JoystickKey(0, kJoystickLeft), c.reading);
     h.Frame(1020);
-    EXPECT_FLOAT_EQ(h.input->GetKeyPressAmountNow(JoystickKey(0, kJoystickLeft)), c.amount) << c.reading;
-    EXPECT_FLOAT_EQ(h.input->GetKeyPressAmountNow(AnyJoystickKey(kJoystickLeft)), c.amount) << c.reading;
+    EXPECT_FLOAT_EQ(h.input->GetKeyPressAmountNow(JoystickKey(0, kJoystickLeft)), c.amount)
+        << c.reading;
+    EXPECT_FLOAT_EQ(h.input->GetKeyPressAmountNow(AnyJoystickKey(kJoystickLeft)), c.amount)
+        << c.reading;
     EXPECT_EQ(h.input->IsKeyDownNow(JoystickKey(0, kJoystickLeft)), c.amount > 0) << c.reading;
   }
 }
@@ -206,8 +225,9 @@ TEST(InputJoystick, GuiBindingsOfAnyJoystick) {
   h.Reading(1020, JoystickKey(0, 5), 0.0f);
   h.Frame(1030);
   ConfigureGuiKeys(true, true, false);
-  EXPECT_EQ(h.log.lines, (Lines{"1010 press Joystick #1 axis #3 -,Joystick axis #3 -,Gui select prev",
-                                "1020 release Joystick #1 axis #3 -,Joystick axis #3 -,Gui select prev"}));
+  EXPECT_EQ(h.log.lines,
+            (Lines{"1010 press Joystick #1 axis #3 -,Joystick axis #3 -,Gui select prev",
+                   "1020 release Joystick #1 axis #3 -,Joystick axis #3 -,Gui select prev"}));
 }
 
 TEST(InputDerived, ReleasingTabWithShiftHeldReleasesSelectPrevToo) {
@@ -292,8 +312,10 @@ TEST(InputFrame, DownKeysIncludeKeysPressedAndReleasedWithinTheFrame) {
   h.Release(1040, kKeyLeftShift);
   h.Press(1050, kKeyEnd);
   h.Frame(1060);
-  EXPECT_EQ(h.input->GetDownKeysFrame(), (std::vector<PlonKey>{kKeyEitherShift, kA, kKeyLeftShift, kKeyEnd}));
-  EXPECT_EQ(h.input->GetPressedKeysFrame(), (std::vector<PlonKey>{kA, kKeyLeftShift, kKeyEitherShift, kKeyEnd}));
+  EXPECT_EQ(h.input->GetDownKeysFrame(),
+            (std::vector<PlonKey>{kKeyEitherShift, kA, kKeyLeftShift, kKeyEnd}));
+  EXPECT_EQ(h.input->GetPressedKeysFrame(),
+            (std::vector<PlonKey>{kA, kKeyLeftShift, kKeyEitherShift, kKeyEnd}));
   EXPECT_TRUE(h.input->IsKeyDownFrame(kA));
   EXPECT_FALSE(h.input->IsKeyDownNow(kA));
   EXPECT_TRUE(h.input->IsKeyReleased(kA));
@@ -356,7 +378,8 @@ TEST(InputCursor, HiddenOnlyInFocusAndInsideTheClientArea) {
     // The cursor is updated at the start of a frame, from the position the last one read.
     h.Frame(h.window.now + 10);
     h.Frame(h.window.now + 10);
-    EXPECT_EQ(shown(), c.shown) << c.cursor_x << "," << c.cursor_y << (c.in_focus ? "" : " unfocused");
+    EXPECT_EQ(shown(), c.shown) << c.cursor_x << "," << c.cursor_y
+                                << (c.in_focus ? "" : " unfocused");
   }
   // Called only on changes.
   for (size_t i = 1; i < h.window.cursor_calls.size(); ++i)

@@ -18,28 +18,63 @@ TEST(KeyName, EveryDeviceAsTable) {
     PlonKey key;
     const char* name;
   } cases[] = {
-      {kKeyBackspace, "Backspace"}, {kKeyTab, "Tab"}, {kKeyEnter, "Enter"}, {kKeyEscape, "Escape"},
-      {kKeySpace, "Space bar"}, {KeyboardKey('\''), "'"}, {KeyboardKey(','), ","}, {KeyboardKey('0'), "0"},
-      {KeyboardKey('9'), "9"}, {KeyboardKey('='), "="}, {KeyboardKey('\\'), "\\"}, {KeyboardKey('`'), "`"},
-      {KeyboardKey('a'), "A"}, {KeyboardKey('z'), "Z"}, {kKeyF1, "F1"}, {kKeyF12, "F12"},
-      {kKeyCapsLock, "Caps lock"}, {kKeyPause, "Pause"}, {kKeyLeftShift, "Left shift"},
-      {kKeyRightGui, "Right gui"}, {kKeyRight, "Right"}, {kKeyDown, "Down"}, {kKeyPadDivide, "Key pad /"},
-      {kKeyPadEnter, "Key pad enter"}, {kKeyPadEquals, "Key pad ="}, {kKeyPad0, "Key pad 0"},
-      {kKeyPad9, "Key pad 9"}, {kKeyDelete, "Delete"}, {kKeyPageDown, "Page down"},
-      {kKeyMouseUp, "Mouse up"}, {kKeyMouseLeft, "Mouse left"}, {kKeyMouseWheelDown, "Mouse wheel down"},
-      {kKeyLeftMouseButton, "Left mouse button"}, {kKeyMiddleMouseButton, "Middle mouse button"},
-      {kKeyMouseButton4, "Mouse button #4"}, {KeyboardKey(313), "Mouse button #8"},
-      {AnyJoystickKey(0), "Joystick right"}, {JoystickKey(1, 28), "Joystick #2 button #1"},
-      {JoystickKey(0, 1), "Joystick #1 left"}, {JoystickKey(0, 2), "Joystick #1 up"},
-      {JoystickKey(0, 3), "Joystick #1 down"}, {AnyJoystickKey(4), "Joystick axis #3 +"},
-      {AnyJoystickKey(11), "Joystick axis #6 -"}, {AnyJoystickKey(12), "Joystick hat #1 up"},
-      {AnyJoystickKey(17), "Joystick hat #2 right"}, {AnyJoystickKey(26), "Joystick hat #4 down"},
-      {AnyJoystickKey(27), "Joystick hat #4 left"}, {JoystickKey(9, 59), "Joystick #10 button #32"},
-      {kKeyEitherShift, "Shift"}, {kKeyEitherAlt, "Alt"}, {kGuiKeyPageRight, "Gui page right"},
-      {kGuiKeyConfirm, "Gui confirm"}, {kGuiKeySelectNext, "Gui select next"},
+      {kKeyBackspace, "Backspace"},
+      {kKeyTab, "Tab"},
+      {kKeyEnter, "Enter"},
+      {kKeyEscape, "Escape"},
+      {kKeySpace, "Space bar"},
+      {KeyboardKey('\''), "'"},
+      {KeyboardKey(','), ","},
+      {KeyboardKey('0'), "0"},
+      {KeyboardKey('9'), "9"},
+      {KeyboardKey('='), "="},
+      {KeyboardKey('\\'), "\\"},
+      {KeyboardKey('`'), "`"},
+      {KeyboardKey('a'), "A"},
+      {KeyboardKey('z'), "Z"},
+      {kKeyF1, "F1"},
+      {kKeyF12, "F12"},
+      {kKeyCapsLock, "Caps lock"},
+      {kKeyPause, "Pause"},
+      {kKeyLeftShift, "Left shift"},
+      {kKeyRightGui, "Right gui"},
+      {kKeyRight, "Right"},
+      {kKeyDown, "Down"},
+      {kKeyPadDivide, "Key pad /"},
+      {kKeyPadEnter, "Key pad enter"},
+      {kKeyPadEquals, "Key pad ="},
+      {kKeyPad0, "Key pad 0"},
+      {kKeyPad9, "Key pad 9"},
+      {kKeyDelete, "Delete"},
+      {kKeyPageDown, "Page down"},
+      {kKeyMouseUp, "Mouse up"},
+      {kKeyMouseLeft, "Mouse left"},
+      {kKeyMouseWheelDown, "Mouse wheel down"},
+      {kKeyLeftMouseButton, "Left mouse button"},
+      {kKeyMiddleMouseButton, "Middle mouse button"},
+      {kKeyMouseButton4, "Mouse button #4"},
+      {KeyboardKey(313), "Mouse button #8"},
+      {AnyJoystickKey(0), "Joystick right"},
+      {JoystickKey(1, 28), "Joystick #2 button #1"},
+      {JoystickKey(0, 1), "Joystick #1 left"},
+      {JoystickKey(0, 2), "Joystick #1 up"},
+      {JoystickKey(0, 3), "Joystick #1 down"},
+      {AnyJoystickKey(4), "Joystick axis #3 +"},
+      {AnyJoystickKey(11), "Joystick axis #6 -"},
+      {AnyJoystickKey(12), "Joystick hat #1 up"},
+      {AnyJoystickKey(17), "Joystick hat #2 right"},
+      {AnyJoystickKey(26), "Joystick hat #4 down"},
+      {AnyJoystickKey(27), "Joystick hat #4 left"},
+      {JoystickKey(9, 59), "Joystick #10 button #32"},
+      {kKeyEitherShift, "Shift"},
+      {kKeyEitherAlt, "Alt"},
+      {kGuiKeyPageRight, "Gui page right"},
+      {kGuiKeyConfirm, "Gui confirm"},
+      {kGuiKeySelectNext, "Gui select next"},
       {kGuiKeySelectPrev, "Gui select prev"},
   };
-  for (const auto& c : cases) EXPECT_EQ(GetKeyName(c.key), c.name) << c.key.index << "," << c.key.device;
+  for (const auto& c : cases)
+    EXPECT_EQ(GetKeyName(c.key), c.name) << c.key.index << "," << c.key.device;
 }
 
 TEST(KeyName, JoystickIndexOutOfRangeIsFatal) {
@@ -55,12 +90,13 @@ TEST(KeyClassification, PredicatesAsTable) {
     PlonKey key;
     const char* flags;
   } cases[] = {
-      {KeyboardKey('a'), "K"}, {kKeyLeftShift, "KO"}, {kKeyRightAlt, "KO"}, {kKeyLeftGui, "K"},
-      {kKeyMouseUp, "KMN"}, {kKeyMouseLeft, "KMN"}, {kKeyMouseWheelUp, "K"},
-      {kKeyEitherShift, "DJAON"}, {kKeyEitherAlt, "DJAON"}, {kGuiKeyUp, "DJAN"}, {kGuiKeyDown, "DJHN"},
-      {kGuiKeySelectPrev, "DJHN"}, {DerivedKey(30), "DJB"},
-      {AnyJoystickKey(0), "DJAN"}, {JoystickKey(0, 11), "JAN"}, {JoystickKey(3, 12), "JHN"},
-      {JoystickKey(0, 27), "JHN"}, {JoystickKey(0, 28), "JB"}, {AnyJoystickKey(59), "DJB"},
+      {KeyboardKey('a'), "K"},     {kKeyLeftShift, "KO"},       {kKeyRightAlt, "KO"},
+      {kKeyLeftGui, "K"},          {kKeyMouseUp, "KMN"},        {kKeyMouseLeft, "KMN"},
+      {kKeyMouseWheelUp, "K"},     {kKeyEitherShift, "DJAON"},  {kKeyEitherAlt, "DJAON"},
+      {kGuiKeyUp, "DJAN"},         {kGuiKeyDown, "DJHN"},       {kGuiKeySelectPrev, "DJHN"},
+      {DerivedKey(30), "DJB"},     {AnyJoystickKey(0), "DJAN"}, {JoystickKey(0, 11), "JAN"},
+      {JoystickKey(3, 12), "JHN"}, {JoystickKey(0, 27), "JHN"}, {JoystickKey(0, 28), "JB"},
+      {AnyJoystickKey(59), "DJB"},
   };
   for (const auto& c : cases) {
     std::string f = c.flags;
@@ -93,7 +129,8 @@ TEST(KeyClassification, AnyKeyMatchesOnlyPlainKeys) {
   for (PlonKey key : {kKeyLeftShift, kKeyMouseUp, kGuiKeyUp, kKeyEitherControl, AnyJoystickKey(28),
                       JoystickKey(0, 0), JoystickKey(0, 13)})
     EXPECT_FALSE(MatchesKey(kAnyKey, key)) << GetKeyName(key);
-  for (PlonKey key : {KeyboardKey('a'), kKeyF1, kKeyLeftMouseButton, kKeyMouseWheelUp, JoystickKey(0, 28)})
+  for (PlonKey key :
+       {KeyboardKey('a'), kKeyF1, kKeyLeftMouseButton, kKeyMouseWheelUp, JoystickKey(0, 28)})
     EXPECT_TRUE(MatchesKey(kAnyKey, key)) << GetKeyName(key);
   EXPECT_TRUE(MatchesKey(kKeyTab, kKeyTab));
   EXPECT_FALSE(MatchesKey(kKeyTab, kAnyKey));
@@ -109,20 +146,50 @@ TEST(KeyCharacter, ModifiersAndLocksAsTable) {
     ModifierState modifiers;
     char expected;
   } cases[] = {
-      {KeyboardKey('a'), none, 'a'}, {KeyboardKey('a'), shift, 'A'}, {KeyboardKey('a'), caps, 'A'},
-      {KeyboardKey('a'), caps_shift, 'a'}, {KeyboardKey('1'), caps, '1'}, {KeyboardKey('1'), shift, '!'},
-      {KeyboardKey('1'), caps_shift, '!'}, {KeyboardKey(';'), caps, ';'}, {KeyboardKey('\''), shift, '"'},
-      {KeyboardKey(','), shift, '<'}, {KeyboardKey('-'), shift, '_'}, {KeyboardKey('/'), shift, '?'},
-      {KeyboardKey('0'), shift, ')'}, {KeyboardKey('6'), shift, '^'}, {KeyboardKey('='), shift, '+'},
-      {KeyboardKey('['), shift, '{'}, {KeyboardKey('\\'), shift, '|'}, {KeyboardKey(']'), shift, '}'},
-      {KeyboardKey('`'), shift, '`'}, {kKeySpace, shift, ' '}, {kKeyEnter, none, 13}, {kKeyTab, shift, 9},
-      {kKeyBackspace, none, 8}, {kKeyEscape, none, 27},
-      {Pad(5), num, '5'}, {Pad(5), none, 0}, {Pad(0), num, '0'}, {Pad(9), num, '9'},
-      {kKeyPadEnter, none, 13}, {kKeyPadPeriod, shift, '.'}, {kKeyPadMultiply, none, '*'},
-      {kKeyPadEquals, none, 0}, {KeyboardKey('a'), control, 0}, {KeyboardKey('a'), alt, 0},
-      {Pad(5), ModifierState{false, true, false, true}, 0}, {kKeySpace, alt, 0},
-      {kKeyF1, none, 0}, {kKeyLeftShift, shift, 0}, {kKeyUp, none, 0}, {kKeyLeftMouseButton, none, 0},
-      {kKeyMouseUp, none, 0}, {kNoKey, none, 0}, {kAnyKey, none, 0}, {JoystickKey(0, 40), none, 0},
+      {KeyboardKey('a'), none, 'a'},
+      {KeyboardKey('a'), shift, 'A'},
+      {KeyboardKey('a'), caps, 'A'},
+      {KeyboardKey('a'), caps_shift, 'a'},
+      {KeyboardKey('1'), caps, '1'},
+      {KeyboardKey('1'), shift, '!'},
+      {KeyboardKey('1'), caps_shift, '!'},
+      {KeyboardKey(';'), caps, ';'},
+      {KeyboardKey('\''), shift, '"'},
+      {KeyboardKey(','), shift, '<'},
+      {KeyboardKey('-'), shift, '_'},
+      {KeyboardKey('/'), shift, '?'},
+      {KeyboardKey('0'), shift, ')'},
+      {KeyboardKey('6'), shift, '^'},
+      {KeyboardKey('='), shift, '+'},
+      {KeyboardKey('['), shift, '{'},
+      {KeyboardKey('\\'), shift, '|'},
+      {KeyboardKey(']'), shift, '}'},
+      {KeyboardKey('`'), shift, '`'},
+      {kKeySpace, shift, ' '},
+      {kKeyEnter, none, 13},
+      {kKeyTab, shift, 9},
+      {kKeyBackspace, none, 8},
+      {kKeyEscape, none, 27},
+      {Pad(5), num, '5'},
+      {Pad(5), none, 0},
+      {Pad(0), num, '0'},
+      {Pad(9), num, '9'},
+      {kKeyPadEnter, none, 13},
+      {kKeyPadPeriod, shift, '.'},
+      {kKeyPadMultiply, none, '*'},
+      {kKeyPadEquals, none, 0},
+      {KeyboardKey('a'), control, 0},
+      {KeyboardKey('a'), alt, 0},
+      {Pad(5), ModifierState{false, true, false, true}, 0},
+      {kKeySpace, alt, 0},
+      {kKeyF1, none, 0},
+      {kKeyLeftShift, shift, 0},
+      {kKeyUp, none, 0},
+      {kKeyLeftMouseButton, none, 0},
+      {kKeyMouseUp, none, 0},
+      {kNoKey, none, 0},
+      {kAnyKey, none, 0},
+      {JoystickKey(0, 40), none, 0},
       {kGuiKeyConfirm, none, 0},
   };
   for (const auto& c : cases)
@@ -134,24 +201,79 @@ TEST(ScanCode, ListedCodesAsTable) {
     int code;
     PlonKey key;
   } cases[] = {
-      {0x01, kKeyEscape}, {0x02, KeyboardKey('1')}, {0x0A, KeyboardKey('9')}, {0x0B, KeyboardKey('0')},
-      {0x0C, KeyboardKey('-')}, {0x0D, KeyboardKey('=')}, {0x0E, kKeyBackspace}, {0x0F, kKeyTab},
-      {0x10, KeyboardKey('q')}, {0x19, KeyboardKey('p')}, {0x1A, KeyboardKey('[')}, {0x1B, KeyboardKey(']')},
-      {0x1C, kKeyEnter}, {0x1D, kKeyLeftControl}, {0x1E, KeyboardKey('a')}, {0x26, KeyboardKey('l')},
-      {0x27, KeyboardKey(';')}, {0x28, KeyboardKey('\'')}, {0x29, KeyboardKey('`')}, {0x2A, kKeyLeftShift},
-      {0x2B, KeyboardKey('\\')}, {0x2C, KeyboardKey('z')}, {0x32, KeyboardKey('m')}, {0x33, KeyboardKey(',')},
-      {0x34, KeyboardKey('.')}, {0x35, KeyboardKey('/')}, {0x36, kKeyRightShift}, {0x37, kKeyPadMultiply},
-      {0x38, kKeyLeftAlt}, {0x39, kKeySpace}, {0x3A, kKeyCapsLock}, {0x3B, kKeyF1},
-      {0x44, KeyboardKey(138)}, {0x45, kKeyNumLock}, {0x46, kKeyScrollLock}, {0x47, Pad(7)},
-      {0x48, Pad(8)}, {0x49, Pad(9)}, {0x4A, kKeyPadMinus}, {0x4B, Pad(4)}, {0x4C, Pad(5)}, {0x4D, Pad(6)},
-      {0x4E, kKeyPadPlus}, {0x4F, Pad(1)}, {0x50, Pad(2)}, {0x51, Pad(3)}, {0x52, Pad(0)},
-      {0x53, kKeyPadPeriod}, {0x57, KeyboardKey(139)}, {0x58, kKeyF12}, {0x9C, kKeyPadEnter},
-      {0x9D, kKeyRightControl}, {0xB5, kKeyPadDivide}, {0xB7, kKeyPrintScreen}, {0xB8, kKeyRightAlt},
-      {0xC5, kKeyPause}, {0xC7, kKeyHome}, {0xC8, kKeyUp}, {0xC9, kKeyPageUp}, {0xCB, kKeyLeft},
-      {0xCD, kKeyRight}, {0xCF, kKeyEnd}, {0xD0, kKeyDown}, {0xD1, kKeyPageDown}, {0xD2, kKeyInsert},
+      {0x01, kKeyEscape},
+      {0x02, KeyboardKey('1')},
+      {0x0A, KeyboardKey('9')},
+      {0x0B, KeyboardKey('0')},
+      {0x0C, KeyboardKey('-')},
+      {0x0D, KeyboardKey('=')},
+      {0x0E, kKeyBackspace},
+      {0x0F, kKeyTab},
+      {0x10, KeyboardKey('q')},
+      {0x19, KeyboardKey('p')},
+      {0x1A, KeyboardKey('[')},
+      {0x1B, KeyboardKey(']')},
+      {0x1C, kKeyEnter},
+      {0x1D, kKeyLeftControl},
+      {0x1E, KeyboardKey('a')},
+      {0x26, KeyboardKey('l')},
+      {0x27, KeyboardKey(';')},
+      {0x28, KeyboardKey('\'')},
+      {0x29, KeyboardKey('`')},
+      {0x2A, kKeyLeftShift},
+      {0x2B, KeyboardKey('\\')},
+      {0x2C, KeyboardKey('z')},
+      {0x32, KeyboardKey('m')},
+      {0x33, KeyboardKey(',')},
+      {0x34, KeyboardKey('.')},
+      {0x35, KeyboardKey('/')},
+      {0x36, kKeyRightShift},
+      {0x37, kKeyPadMultiply},
+      {0x38, kKeyLeftAlt},
+      {0x39, kKeySpace},
+      {0x3A, kKeyCapsLock},
+      {0x3B, kKeyF1},
+      {0x44, KeyboardKey(138)},
+      {0x45, kKeyNumLock},
+      {0x46, kKeyScrollLock},
+      {0x47, Pad(7)},
+      {0x48, Pad(8)},
+      {0x49, Pad(9)},
+      {0x4A, kKeyPadMinus},
+      {0x4B, Pad(4)},
+      {0x4C, Pad(5)},
+      {0x4D, Pad(6)},
+      {0x4E, kKeyPadPlus},
+      {0x4F, Pad(1)},
+      {0x50, Pad(2)},
+      {0x51, Pad(3)},
+      {0x52, Pad(0)},
+      {0x53, kKeyPadPeriod},
+      {0x57, KeyboardKey(139)},
+      {0x58, kKeyF12},
+      {0x9C, kKeyPadEnter},
+      {0x9D, kKeyRightControl},
+      {0xB5, kKeyPadDivide},
+      {0xB7, kKeyPrintScreen},
+      {0xB8, kKeyRightAlt},
+      {0xC5, kKeyPause},
+      {0xC7, kKeyHome},
+      {0xC8, kKeyUp},
+      {0xC9, kKeyPageUp},
+      {0xCB, kKeyLeft},
+      {0xCD, kKeyRight},
+      {0xCF, kKeyEnd},
+      {0xD0, kKeyDown},
+      {0xD1, kKeyPageDown},
+      {0xD2, kKeyInsert},
       {0xD3, kKeyDelete},
       // Unlisted and out of range.
-      {0x00, kAnyKey}, {0x54, kAnyKey}, {0xFF, kAnyKey}, {0x100, kAnyKey}, {-1, kAnyKey}, {0xDB, kAnyKey},
+      {0x00, kAnyKey},
+      {0x54, kAnyKey},
+      {0xFF, kAnyKey},
+      {0x100, kAnyKey},
+      {-1, kAnyKey},
+      {0xDB, kAnyKey},
   };
   for (const auto& c : cases) EXPECT_EQ(TranslateScanCode(c.code), c.key) << std::hex << c.code;
 }
@@ -170,7 +292,8 @@ TEST(ScanCode, CoversEveryNamedKeyOnce) {
   std::set<int> named;
   for (int index = 0; index < kKeyMouseUp.index; ++index)
     if (!GetKeyName(KeyboardKey(index)).empty()) named.insert(index);
-  for (PlonKey unreachable : {kKeyLeftGui, kKeyRightGui, kKeyPadEquals}) named.erase(unreachable.index);
+  for (PlonKey unreachable : {kKeyLeftGui, kKeyRightGui, kKeyPadEquals})
+    named.erase(unreachable.index);
   EXPECT_EQ(mapped, 101);
   EXPECT_EQ(translated, named);
 }
@@ -210,8 +333,10 @@ TEST(DerivedKeys, BasicKeysAndDefaultBindings) {
   ConfigureGuiKeys(false, false, true);
   EXPECT_EQ(describe(kGuiKeyUp), "Joystick up");
   EXPECT_EQ(describe(kGuiKeyConfirm), "Joystick button #1");
-  EXPECT_EQ(describe(kGuiKeySelectPrev), "Joystick up; Joystick left; Joystick axis #3 -; Joystick axis #4 -");
-  EXPECT_EQ(describe(kGuiKeySelectNext), "Joystick down; Joystick right; Joystick axis #3 +; Joystick axis #4 +");
+  EXPECT_EQ(describe(kGuiKeySelectPrev),
+            "Joystick up; Joystick left; Joystick axis #3 -; Joystick axis #4 -");
+  EXPECT_EQ(describe(kGuiKeySelectNext),
+            "Joystick down; Joystick right; Joystick axis #3 +; Joystick axis #4 +");
   EXPECT_EQ(describe(kGuiKeyScrollUp), "");
   EXPECT_EQ(describe(kKeyEitherShift), "Left shift; Right shift");  // fixed keys stay
   ConfigureGuiKeys(true, true, false);
@@ -239,9 +364,11 @@ TEST(DerivedKeys, BindingPreconditionsAreFatal) {
   EXPECT_DEATH(UnbindDerivedKey(AnyJoystickKey(3)), "derived_key.device == kDeviceDerived");
   EXPECT_DEATH(BindDerivedKey(kGuiKeyUp, kKeyTab, {kKeyLeftShift}, {true, false}),
                "modifiers.size\\(\\) == down.size\\(\\)");
-  const char* kOrder = "modifiers\\[i\\].device != kDeviceDerived \\|\\| modifiers\\[i\\].index < index";
+  const char* kOrder =
+      "modifiers\\[i\\].device != kDeviceDerived \\|\\| modifiers\\[i\\].index < index";
   EXPECT_DEATH(BindDerivedKey(kGuiKeyUp, kKeyTab, kGuiKeyUp, true), kOrder);
-  EXPECT_DEATH(BindDerivedKey(kGuiKeyUp, kKeyTab, kKeyEitherShift, true, kGuiKeyDown, false), kOrder);
+  EXPECT_DEATH(BindDerivedKey(kGuiKeyUp, kKeyTab, kKeyEitherShift, true, kGuiKeyDown, false),
+               kOrder);
 }
 
 TEST(DerivedKeys, InitTwiceFailsItsFirstAllocation) {

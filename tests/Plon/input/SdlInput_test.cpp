@@ -13,24 +13,39 @@ namespace {
 
 const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new InputTestEnvironment);
 // Readings count only in focus, which no other test's window may take.
-const auto* const gKeyDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("OsInputTest"));
-const auto* const gPadDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("JoystickTest"));
+const auto* const gKeyDisplay =
+    ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("OsInputTest"));
+const auto* const gPadDisplay =
+    ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("JoystickTest"));
 
 TEST(SdlScancode, KeysAsTable) {
   const struct {
     SDL_Scancode code;
     PlonKey key;
   } cases[] = {
-      {SDL_SCANCODE_A, KeyboardKey('a')}, {SDL_SCANCODE_Z, KeyboardKey('z')}, {SDL_SCANCODE_1, KeyboardKey('1')},
-      {SDL_SCANCODE_0, KeyboardKey('0')}, {SDL_SCANCODE_RETURN, kKeyEnter}, {SDL_SCANCODE_GRAVE, KeyboardKey('`')},
-      {SDL_SCANCODE_NONUSHASH, KeyboardKey('\\')}, {SDL_SCANCODE_F12, kKeyF12}, {SDL_SCANCODE_KP_0, kKeyPad0},
-      {SDL_SCANCODE_KP_9, kKeyPad9}, {SDL_SCANCODE_KP_EQUALS, kKeyPadEquals}, {SDL_SCANCODE_LGUI, kKeyLeftGui},
-      {SDL_SCANCODE_RALT, kKeyRightAlt}, {SDL_SCANCODE_UP, kKeyUp}, {SDL_SCANCODE_PRINTSCREEN, kKeyPrintScreen},
+      {SDL_SCANCODE_A, KeyboardKey('a')},
+      {SDL_SCANCODE_Z, KeyboardKey('z')},
+      {SDL_SCANCODE_1, KeyboardKey('1')},
+      {SDL_SCANCODE_0, KeyboardKey('0')},
+      {SDL_SCANCODE_RETURN, kKeyEnter},
+      {SDL_SCANCODE_GRAVE, KeyboardKey('`')},
+      {SDL_SCANCODE_NONUSHASH, KeyboardKey('\\')},
+      {SDL_SCANCODE_F12, kKeyF12},
+      {SDL_SCANCODE_KP_0, kKeyPad0},
+      {SDL_SCANCODE_KP_9, kKeyPad9},
+      {SDL_SCANCODE_KP_EQUALS, kKeyPadEquals},
+      {SDL_SCANCODE_LGUI, kKeyLeftGui},
+      {SDL_SCANCODE_RALT, kKeyRightAlt},
+      {SDL_SCANCODE_UP, kKeyUp},
+      {SDL_SCANCODE_PRINTSCREEN, kKeyPrintScreen},
       // Keys without an index.
-      {SDL_SCANCODE_UNKNOWN, kAnyKey}, {SDL_SCANCODE_NONUSBACKSLASH, kAnyKey}, {SDL_SCANCODE_F13, kAnyKey},
+      {SDL_SCANCODE_UNKNOWN, kAnyKey},
+      {SDL_SCANCODE_NONUSBACKSLASH, kAnyKey},
+      {SDL_SCANCODE_F13, kAnyKey},
       {SDL_SCANCODE_APPLICATION, kAnyKey},
   };
-  for (const auto& c : cases) EXPECT_EQ(TranslateSdlScancode(c.code), c.key) << SDL_GetScancodeName(c.code);
+  for (const auto& c : cases)
+    EXPECT_EQ(TranslateSdlScancode(c.code), c.key) << SDL_GetScancodeName(c.code);
   EXPECT_EQ(TranslateSdlScancode(-1), kAnyKey);
   EXPECT_EQ(TranslateSdlScancode(SDL_NUM_SCANCODES), kAnyKey);
 }
@@ -110,8 +125,8 @@ TEST_F(OsInputTest, PumpedEventsBecomeTimedReadings) {
   // The key repeat and the key without an index are dropped; two wheel notches, then the zero
   // reading of the next polling pass; the snapshot last.
   EXPECT_EQ(seen, (std::vector<std::string>{"A 1", "A 0", "motion 4,-2", "Right mouse button 1",
-                                            "Mouse wheel down 1", "Mouse wheel down 1", "Mouse wheel down 0",
-                                            "motion 0,0"}));
+                                            "Mouse wheel down 1", "Mouse wheel down 1",
+                                            "Mouse wheel down 0", "motion 0,0"}));
   for (size_t i = 1; i < readings.size(); ++i) EXPECT_LE(readings[i - 1].time, readings[i].time);
   // Mouse readings carry the cursor in screen coordinates.
   EXPECT_EQ(readings[3].cursor_x, data_->x + 21);

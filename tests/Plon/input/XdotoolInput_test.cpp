@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "Plon/frames/PlonWindow.h"
 #include "Plon/System.h"
+#include "Plon/frames/PlonWindow.h"
 #include "os_input_harness.h"
 #include "support/private_display.h"
 #include "support/process.h"
@@ -15,7 +15,8 @@ namespace {
 
 const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new InputTestEnvironment);
 // Windows of tests running at the same time would take the focus, and the keys, away.
-const auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("XdotoolTest"));
+const auto* const gDisplay =
+    ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("XdotoolTest"));
 
 const char kXdotool[] = "/usr/bin/xdotool";
 
@@ -28,7 +29,8 @@ class XdotoolTest : public ::testing::Test {
   }
 
   void OpenAndFind() {
-    title_ = std::string("input ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    title_ =
+        std::string("input ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     PlonWindow* window = System::GetInstance()->window();
     window->SetTitle(title_);
     PlonWindowSettings settings;
@@ -76,8 +78,8 @@ class XdotoolTest : public ::testing::Test {
 
 TEST_F(XdotoolTest, KeysReachTheListenerWithTheirNames) {
   OpenAndFind();
-  ASSERT_TRUE(Act({"key", "--delay", "40", "a", "keydown", "--delay", "40", "Shift_L", "key", "--delay", "40", "Tab",
-                   "keyup", "--delay", "40", "Shift_L", "key", "Return"},
+  ASSERT_TRUE(Act({"key", "--delay", "40", "a", "keydown", "--delay", "40", "Shift_L", "key",
+                   "--delay", "40", "Tab", "keyup", "--delay", "40", "Shift_L", "key", "Return"},
                   [this] { return log_.Has("release Enter,Gui confirm"); }))
       << ::testing::PrintToString(log_.lines);
   std::vector<std::string> expected = {
@@ -86,26 +88,31 @@ TEST_F(XdotoolTest, KeysReachTheListenerWithTheirNames) {
       "release Enter,Gui confirm"};
   // The sequence, in order, at the end of the log (a retried attempt may have left a part of it).
   ASSERT_GE(log_.lines.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(log_.lines.end() - expected.size(), log_.lines.end()), expected);
+  EXPECT_EQ(std::vector<std::string>(log_.lines.end() - expected.size(), log_.lines.end()),
+            expected);
 }
 
 TEST_F(XdotoolTest, MotionClicksAndWheelReachTheListener) {
   OpenAndFind();
   ASSERT_TRUE(Act({"mousemove", "--window", window_id_, "60", "40"},
                   [this] { return input_->GetMouseX() == 60 && input_->GetMouseY() == 40; }))
-      << input_->GetMouseX() << "," << input_->GetMouseY() << " window " << data_->x << "," << data_->y
-      << ::testing::PrintToString(log_.lines);
-  ASSERT_TRUE(Act({"mousemove_relative", "--", "30", "0"}, [this] { return log_.Has("release Mouse right"); }))
-      << ::testing::PrintToString(log_.lines);
+      << input_->GetMouseX() << "," << input_->GetMouseY() << " window " << data_->x << ","
+      << data_->y << ::testing::PrintToString(log_.lines);
+  ASSERT_TRUE(Act({"mousemove_relative", "--", "30", "0"}, [this] {
+    return log_.Has("release Mouse right");
+  })) << ::testing::PrintToString(log_.lines);
   EXPECT_TRUE(log_.Has("press Mouse right"));
   EXPECT_GT(input_->GetMouseX(), 60);  // further right (a retried gesture moves twice)
-  ASSERT_TRUE(Act({"click", "1"}, [this] { return log_.Has("release Left mouse button,Gui primary click"); }))
-      << ::testing::PrintToString(log_.lines);
+  ASSERT_TRUE(Act({"click", "1"}, [this] {
+    return log_.Has("release Left mouse button,Gui primary click");
+  })) << ::testing::PrintToString(log_.lines);
   EXPECT_TRUE(log_.Has("press Left mouse button,Gui primary click"));
-  ASSERT_TRUE(Act({"click", "3"}, [this] { return log_.Has("release Right mouse button,Gui secondary click"); }));
+  ASSERT_TRUE(Act({"click", "3"},
+                  [this] { return log_.Has("release Right mouse button,Gui secondary click"); }));
   // A wheel notch holds its key for 150 ms, then releases it.
-  ASSERT_TRUE(Act({"click", "5"}, [this] { return log_.Has("release Mouse wheel down,Gui scroll down"); }))
-      << ::testing::PrintToString(log_.lines);
+  ASSERT_TRUE(Act({"click", "5"}, [this] {
+    return log_.Has("release Mouse wheel down,Gui scroll down");
+  })) << ::testing::PrintToString(log_.lines);
   EXPECT_TRUE(log_.Has("press Mouse wheel down,Gui scroll down"));
 }
 

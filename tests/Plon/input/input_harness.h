@@ -17,7 +17,8 @@
 class InputTestEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }, false);
+    SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); },
+                         false);
     if (GetNumDerivedKeys() == 0) InitDerivedKeys();
   }
 };

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "Plon/System.h"
 #include "Plon/input/Input.h"
 #include "Plon/platform/Os.h"
-#include "Plon/System.h"
 #include "input_harness.h"
 
 // The window as Input sees it, straight over an OsWindowData (the window object's adapter needs
@@ -56,7 +56,8 @@ class NameLog : public KeyListener {
 };
 
 // Runs `frame` every 10 ms or so until `done` holds or `ms` pass; returns whether it held.
-inline bool RunFramesUntil(const std::function<void()>& frame, const std::function<bool()>& done, int ms) {
+inline bool RunFramesUntil(const std::function<void()>& frame, const std::function<bool()>& done,
+                           int ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {
     frame();
@@ -70,7 +71,8 @@ class OsInputTest : public ::testing::Test {
  protected:
   // A window placed away from where other tests' windows open, titled after the test.
   void Open(int x = 1000, int y = 800, int width = 240, int height = 180) {
-    title_ = std::string("input ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    title_ =
+        std::string("input ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     data_ = Os::CreateWindow(title_, x, y, width, height, false, 0, nullptr, false);
     ASSERT_NE(data_, nullptr);
     input_ = std::make_unique<Input>(std::make_unique<OsDataInputWindow>(data_));

@@ -281,8 +281,9 @@ TEST_F(OsWindowDeathTest, GetHwndWithoutAWindowIsFatal) {
   auto fatal_to_stderr = [](const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
   };
-  EXPECT_DEATH((SetFatalErrorHandler(fatal_to_stderr, false), Os::GetHwnd()), "Assertion failed on line #[0-9]+ of file Plon/sdl/"
-                              "SdlWindow.cpp:\n\ngWindowMap.size\\(\\)\\.");
+  EXPECT_DEATH((SetFatalErrorHandler(fatal_to_stderr, false), Os::GetHwnd()),
+               "Assertion failed on line #[0-9]+ of file Plon/sdl/"
+               "SdlWindow.cpp:\n\ngWindowMap.size\\(\\)\\.");
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ class X11Probe {
     const unsigned long* values = reinterpret_cast<const unsigned long*>(bytes.data());
     std::vector<unsigned long> icons;
     // Xlib hands 32-bit items over in longs, sign-extended.
-    for (size_t i = 0; i < bytes.size() / sizeof(long); ++i) icons.push_back(values[i] & 0xffffffffu);
+    for (size_t i = 0; i < bytes.size() / sizeof(long); ++i)
+      icons.push_back(values[i] & 0xffffffffu);
     return icons;
   }
 

@@ -20,7 +20,8 @@ std::vector<RasterGlyph> Boxes(int w, int h) {
   for (int c = 0; c < kFontGlyphCount; ++c) {
     RasterGlyph& g = glyphs[c];
     g.has_bitmap = true;
-    g.metrics.x1 = 1, g.metrics.x2 = w, g.metrics.y1 = -h, g.metrics.y2 = -1, g.metrics.advance = w + 2;
+    g.metrics.x1 = 1, g.metrics.x2 = w, g.metrics.y1 = -h, g.metrics.y2 = -1,
+    g.metrics.advance = w + 2;
     g.pixels.assign(size_t(w) * h, uint8_t(c));
   }
   return glyphs;
@@ -47,7 +48,8 @@ TEST(GlyphAtlas, GrowsByDoublingThenHalvesTheUnusedHeight) {
       const GlyphMetrics& m = atlas.glyphs[code];
       EXPECT_EQ(m.advance, c.w + 2);
       for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) ASSERT_EQ(atlas.image->GetRow(m.atlas_y + y)[m.atlas_x + x], code);
+        for (int x = 0; x < c.w; ++x)
+          ASSERT_EQ(atlas.image->GetRow(m.atlas_y + y)[m.atlas_x + x], code);
     }
     const int per_row = c.atlas_w / c.w;
     EXPECT_EQ(atlas.glyphs[per_row].atlas_x, 0);
@@ -83,7 +85,9 @@ TEST(GlyphAtlas, HostFontMatchesFreeTypesOwnRendering) {
   FT_Init_FreeType(&library);
   const std::string file = ReadFile(HostFontPath());
   FT_Face face;
-  ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(file.data()), FT_Long(file.size()), 0, &face), 0);
+  ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(file.data()),
+                               FT_Long(file.size()), 0, &face),
+            0);
   FT_Set_Char_Size(face, 0, 20 * 80, 0, 0);
   int ascent = 0, descent = 0;
   for (int c = 0; c < 128; ++c) {
@@ -97,7 +101,8 @@ TEST(GlyphAtlas, HostFontMatchesFreeTypesOwnRendering) {
     ASSERT_EQ(m.advance, slot->advance.x / 64) << c;
     for (unsigned y = 0; y < slot->bitmap.rows; ++y)
       ASSERT_EQ(0, std::memcmp(bitmap->GetImage()->GetRow(m.atlas_y + y) + m.atlas_x,
-                               slot->bitmap.buffer + y * slot->bitmap.pitch, slot->bitmap.width)) << c;
+                               slot->bitmap.buffer + y * slot->bitmap.pitch, slot->bitmap.width))
+          << c;
     ascent = std::max(ascent, slot->bitmap_top);
     descent = std::max(descent, int(slot->bitmap.rows) - slot->bitmap_top - 1);
   }
@@ -126,7 +131,8 @@ TEST(GlyphAtlas, ItalicShearsToTheRightAndBoldWidens) {
   const GlyphMetrics& li = italic->Glyph('l');
   EXPECT_NEAR(li.BoxWidth() - l.BoxWidth(), 0.3 * l.BoxHeight(), 2.0);
   int tallest = 0;
-  for (int c = 0; c < 128; ++c) tallest = std::max(tallest, plain->Glyph(c).y2 - plain->Glyph(c).y1);
+  for (int c = 0; c < 128; ++c)
+    tallest = std::max(tallest, plain->Glyph(c).y2 - plain->Glyph(c).y1);
   const int e = tallest / 30 + 1;
   EXPECT_EQ(bold->Glyph('l').x2, l.x2 + e);
   EXPECT_EQ(bold->Glyph('l').advance, l.advance + e);

@@ -2,10 +2,10 @@
 // shading of the shadow and gradient fonts. The tiny font's 'A' is a pixel-aligned 12 x 18 box.
 #include <gtest/gtest.h>
 
+#include "Plon/image/image_files.h"
 #include "Plon/render/Font.h"
 #include "font_files.h"
 #include "gl_window.h"
-#include "Plon/image/image_files.h"
 
 namespace {
 
@@ -15,7 +15,9 @@ std::unique_ptr<FontOutline> TinyOutline() {
 
 struct Box {
   int x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
-  bool operator==(const Box& o) const { return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2; }
+  bool operator==(const Box& o) const {
+    return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2;
+  }
 };
 std::ostream& operator<<(std::ostream& out, const Box& b) {
   return out << "(" << b.x1 << "," << b.y1 << ")-(" << b.x2 << "," << b.y2 << ")";
@@ -27,11 +29,15 @@ Box LitBox(const GlWindow& window, int threshold = 127) {
   const std::vector<std::string> rows = window.Lit(threshold);
   for (int y = 0; y < int(rows.size()); ++y)
     for (int x = 0; x < int(rows[y].size()); ++x)
-      if (rows[y][x] == '#') box.x1 = std::min(box.x1, x), box.y1 = std::min(box.y1, y), box.x2 = std::max(box.x2, x), box.y2 = std::max(box.y2, y);
+      if (rows[y][x] == '#')
+        box.x1 = std::min(box.x1, x), box.y1 = std::min(box.y1, y), box.x2 = std::max(box.x2, x),
+        box.y2 = std::max(box.y2, y);
   return box;
 }
 
-int Red(const GlWindow& window, int x, int y) { return window.Read()[(size_t(y) * window.width() + x) * 4]; }
+int Red(const GlWindow& window, int x, int y) {
+  return window.Read()[(size_t(y) * window.width() + x) * 4];
+}
 
 TEST(FontGl, TextLandsAtItsTopLeftCornerAndWidth) {
   std::unique_ptr<FontOutline> outline = TinyOutline();
@@ -84,7 +90,8 @@ TEST(FontGl, UnderlineRunsBelowTheBaselineOverTheTextWidth) {
   const int width = r->GetTextWidth("A A", true, true);
   for (int y = top; y < top + bitmap->GetUnderlineThickness(); ++y)
     EXPECT_EQ(rows[y].substr(pen, width), std::string(width, '#')) << "row " << y;
-  EXPECT_EQ(rows[top - 1 - (bitmap->GetUnderlineOffset() > 0 ? 0 : 1)].substr(pen + 20, 10), std::string(10, '.'))
+  EXPECT_EQ(rows[top - 1 - (bitmap->GetUnderlineOffset() > 0 ? 0 : 1)].substr(pen + 20, 10),
+            std::string(10, '.'))
       << "the space between the boxes, above the underline";
   font.ReleaseRenderer(r);
 }

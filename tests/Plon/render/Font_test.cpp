@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fatal.h"
+#include "Plon/image/image_files.h"
 #include "font_files.h"
 #include "font_support.h"
-#include "Plon/image/image_files.h"
+#include "support/fatal.h"
 #include "support/process.h"
 
 namespace {
@@ -19,7 +19,8 @@ TEST(FontLoad, BadFilesGiveNull) {
   // A truncated copy of a real font.
   const std::string file = ReadFile(HostFontPath());
   ASSERT_GT(file.size(), 1000u);
-  EXPECT_FALSE(Font::Load(image_files::MemoryStream(image_files::Bytes(file.begin(), file.begin() + 200))));
+  EXPECT_FALSE(
+      Font::Load(image_files::MemoryStream(image_files::Bytes(file.begin(), file.begin() + 200))));
   EXPECT_TRUE(Font::Load(image_files::MemoryStream(image_files::Bytes(file.begin(), file.end()))));
 }
 
@@ -42,7 +43,8 @@ TEST(FontLoad, TinyTrueTypeFontHasItsDesignedMetrics) {
   EXPECT_EQ(bitmap->GetDescent(), 4);
   // The square is solid inside its box.
   for (int y = 0; y < 18; ++y)
-    for (int x = 0; x < 12; ++x) ASSERT_EQ(bitmap->GetImage()->GetRow(a.atlas_y + y)[a.atlas_x + x], 255);
+    for (int x = 0; x < 12; ++x)
+      ASSERT_EQ(bitmap->GetImage()->GetRow(a.atlas_y + y)[a.atlas_x + x], 255);
   font->ReleaseRenderer(r);
 
   // The font fuzz target's seed corpus (TOLVANE_WRITE_SEEDS=1 rewrites it).
@@ -86,12 +88,16 @@ TEST(FontWidths, CharAndTextWidthsUseAdvanceAndBox) {
   EXPECT_EQ(r->GetTextWidth("", true, true), 0);
   for (unsigned char c : {'A', 'j', 'f', 'W', '.'}) {
     const GlyphMetrics& g = bitmap->Glyph(c);
-    EXPECT_EQ(r->GetTextWidth(std::string(1, char(c)), true, true), std::max(g.advance, g.x2 + 1) - g.x1) << c;
+    EXPECT_EQ(r->GetTextWidth(std::string(1, char(c)), true, true),
+              std::max(g.advance, g.x2 + 1) - g.x1)
+        << c;
     EXPECT_EQ(r->GetCharWidth(c, false, false), g.advance);
   }
   const std::string text = "jaW";
-  EXPECT_EQ(r->GetTextWidth(text, false, false), bitmap->Glyph('j').advance + bitmap->Glyph('a').advance + bitmap->Glyph('W').advance);
-  EXPECT_EQ(r->GetTextWidth(text, true, false), r->GetTextWidth(text, false, false) - bitmap->Glyph('j').x1);
+  EXPECT_EQ(r->GetTextWidth(text, false, false),
+            bitmap->Glyph('j').advance + bitmap->Glyph('a').advance + bitmap->Glyph('W').advance);
+  EXPECT_EQ(r->GetTextWidth(text, true, false),
+            r->GetTextWidth(text, false, false) - bitmap->Glyph('j').x1);
   // Bytes without a glyph are skipped.
   EXPECT_EQ(r->GetTextWidth("j\xE9" "aW\xFF", true, true), r->GetTextWidth(text, true, true));
   EXPECT_EQ(r->GetAscent(), bitmap->GetAscent());
@@ -167,8 +173,11 @@ TEST(FontDeathTest, SharingMistakesAreAssertions) {
         font->GetOutline()->ReleaseBitmap(12, 0);
       },
       "bm_map->count\\(key\\) > 0");
-  EXPECT_FATAL(GradientFont(nullptr, false, 1, std::vector<float>{0.1f}, std::vector<float>(), 0), "mid_pos.size\\(\\) == mid_brightness.size\\(\\)");
-  EXPECT_FATAL(GradientFont(nullptr, false, 1, std::vector<float>{0.5f, 0.2f}, std::vector<float>{0, 0}, 0), "positions_");
+  EXPECT_FATAL(GradientFont(nullptr, false, 1, std::vector<float>{0.1f}, std::vector<float>(), 0),
+               "mid_pos.size\\(\\) == mid_brightness.size\\(\\)");
+  EXPECT_FATAL(
+      GradientFont(nullptr, false, 1, std::vector<float>{0.5f, 0.2f}, std::vector<float>{0, 0}, 0),
+      "positions_");
   EXPECT_FATAL(GradientFont(nullptr, false, 1, 1.0f, 0.5f, 0), "positions_");
 }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Plon/image/Image.h"
-#include "support/fatal.h"
-#include "gl_window.h"
 #include "Plon/image/image_files.h"
+#include "gl_window.h"
+#include "support/fatal.h"
 
 namespace {
 
@@ -34,21 +34,24 @@ TEST(GlDrawing, FillRectangleCoversBothCornersInAnyOrder) {
 }
 
 TEST(GlDrawing, LinesLightBothEndPixels) {
-  EXPECT_EQ(Draw([] { DrawLine(4, 3, 4, 3); }),
-            (std::vector<std::string>{"............", "............", "............", "....#.......",
-                                      "............", "............", "............", "............"}));
-  EXPECT_EQ(Draw([] {
-              DrawLine(1, 1, 8, 1);
-              DrawLine(10, 6, 10, 2);
-            }),
-            (std::vector<std::string>{"............", ".########...", "..........#.", "..........#.",
-                                      "..........#.", "..........#.", "..........#.", "............"}));
+  EXPECT_EQ(
+      Draw([] { DrawLine(4, 3, 4, 3); }),
+      (std::vector<std::string>{"............", "............", "............", "....#.......",
+                                "............", "............", "............", "............"}));
+  EXPECT_EQ(
+      Draw([] {
+        DrawLine(1, 1, 8, 1);
+        DrawLine(10, 6, 10, 2);
+      }),
+      (std::vector<std::string>{"............", ".########...", "..........#.", "..........#.",
+                                "..........#.", "..........#.", "..........#.", "............"}));
 }
 
 TEST(GlDrawing, RectangleOutlineIncludesCornerPixels) {
-  EXPECT_EQ(Draw([] { DrawRectangle(1, 1, 9, 5); }),
-            (std::vector<std::string>{"............", ".#########..", ".#.......#..", ".#.......#..",
-                                      ".#.......#..", ".#########..", "............", "............"}));
+  EXPECT_EQ(
+      Draw([] { DrawRectangle(1, 1, 9, 5); }),
+      (std::vector<std::string>{"............", ".#########..", ".#.......#..", ".#.......#..",
+                                ".#.......#..", ".#########..", "............", "............"}));
 }
 
 // A picture whose every pixel is distinct, for exact comparisons.
@@ -57,7 +60,8 @@ image_files::Picture Distinct(int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint8_t* q = p.At(x, y);
-      q[0] = uint8_t(x * 2 + 1), q[1] = uint8_t(y * 4 + 2), q[2] = uint8_t((x * y) & 255), q[3] = 255;
+      q[0] = uint8_t(x * 2 + 1), q[1] = uint8_t(y * 4 + 2), q[2] = uint8_t((x * y) & 255),
+      q[3] = 255;
     }
   return p;
 }
@@ -69,7 +73,8 @@ void ExpectDrawn(const GlWindow& window, const image_files::Picture& picture, in
     for (int x = 0; x < picture.width; ++x) {
       const uint8_t* got = &pixels[(size_t(at_y + y) * window.width() + at_x + x) * 4];
       if (std::memcmp(got, picture.At(x, y), 3) != 0 && mismatches++ < 3)
-        ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(got[0]) << "," << int(got[1]) << "," << int(got[2]);
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(got[0]) << "," << int(got[1])
+                      << "," << int(got[2]);
     }
 }
 
@@ -133,14 +138,15 @@ TEST(GlTexture, LoadOwnsTheImageOrGivesNull) {
   GlWindow window(8, 8);
   ASSERT_TRUE(window.ok());
   const image_files::Picture picture = Distinct(3, 2);
-  std::unique_ptr<Texture> texture = Texture::Load(image_files::MemoryStream(image_files::Tga(picture, 24, false)));
+  std::unique_ptr<Texture> texture =
+      Texture::Load(image_files::MemoryStream(image_files::Tga(picture, 24, false)));
   ASSERT_TRUE(texture);
   EXPECT_NE(texture->GetGlId(), 0u);
   EXPECT_EQ(texture->GetImage()->GetBpp(), 24);
   EXPECT_EQ(texture->GetInternalWidth(), 4);
   EXPECT_FALSE(Texture::Load(image_files::MemoryStream({1, 2, 3})));
-  std::unique_ptr<Texture> keyed =
-      Texture::Load(image_files::MemoryStream(image_files::Tga(picture, 24, false)), Color::kBlack, 0);
+  std::unique_ptr<Texture> keyed = Texture::Load(
+      image_files::MemoryStream(image_files::Tga(picture, 24, false)), Color::kBlack, 0);
   ASSERT_TRUE(keyed);
   EXPECT_EQ(keyed->GetImage()->GetBpp(), 32);
 }

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "Plon/render/Font.h"
 #include "Plon/foundation/Stream.h"
+#include "Plon/render/Font.h"
 
 inline std::string HostFontPath() { return std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf"; }
 

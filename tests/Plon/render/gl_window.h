@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Plon/render/OpenGl.h"
 #include "Plon/platform/Os.h"
+#include "Plon/render/OpenGl.h"
 
 class GlWindow {
  public:
@@ -51,7 +51,8 @@ class GlWindow {
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
     std::vector<uint8_t> top_down(bottom_up.size());
     for (int y = 0; y < height_; ++y)
-      std::copy_n(&bottom_up[size_t(height_ - 1 - y) * width_ * 4], width_ * 4, &top_down[size_t(y) * width_ * 4]);
+      std::copy_n(&bottom_up[size_t(height_ - 1 - y) * width_ * 4], width_ * 4,
+                  &top_down[size_t(y) * width_ * 4]);
     return top_down;
   }
 

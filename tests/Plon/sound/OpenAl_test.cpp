@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "Plon/sound/Sound.h"
 #include "Plon/foundation/Stream.h"
+#include "Plon/sound/Sound.h"
 #include "support/log_capture.h"
 #include "support/sound_files.h"
 #include "support/wave_output.h"

@@ -277,7 +277,8 @@ TEST(SoundWithoutDriver, ManagerStoresTheVolumeAndLoadsNothing) {
 TEST(SoundManagerDeath, OnlyOneManagerAtATime) {
   auto script = std::make_shared<FakeSoundScript>();
   SoundManager first(FakeSoundDriver::Factory(script));
-  SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }, false);
+  SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); },
+                       false);
   EXPECT_DEATH(SoundManager second(FakeSoundDriver::Factory(script)), "gSoundManager == nullptr");
 }
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Plon/frames/frame_test_util.h"
 #include "Plon/widgets/ButtonFrame.h"
 #include "Plon/widgets/ScrollingFrame.h"
 #include "Plon/widgets/WindowFrame.h"
-#include "Plon/frames/frame_test_util.h"
 #include "support/private_display.h"
 #include "widget_harness.h"
 

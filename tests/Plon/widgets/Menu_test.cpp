@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Plon/frames/frame_test_util.h"
 #include "Plon/widgets/MenuItems.h"
 #include "Plon/widgets/TextPromptFrame.h"
-#include "Plon/frames/frame_test_util.h"
 #include "widget_harness.h"
 
 namespace {
@@ -111,7 +111,8 @@ TEST_F(Menus, TypingSelectsByPrefixWithinItsTime) {
 }
 
 TEST_F(Menus, PromptItemsStoreOnEnterAndKeepTheirValueOnEscape) {
-  auto* menu = new MenuFrame(1, true, view(), new MenuFrame::BasicItemBorderFactory(0, 0, -1, -1), 2);
+  auto* menu =
+      new MenuFrame(1, true, view(), new MenuFrame::BasicItemBorderFactory(0, 0, -1, -1), 2);
   std::string name = "bob";
   int number = 7;
   PlonKey key = kKeySpace;
@@ -208,7 +209,8 @@ TEST(MenuFatal, ConfirmingAnEmptyMenuAndAnItemsForbiddenActionAreFatal) {
     menu.AddItem(new RudeItem(new FixedFrame(5, 5)));
     menu.Think(10);
   };
-  EXPECT_EXIT(rude(), ::testing::ExitedWithCode(255), "is_confirmed_ && GetSelection\\(\\) == item");
+  EXPECT_EXIT(rude(), ::testing::ExitedWithCode(255),
+              "is_confirmed_ && GetSelection\\(\\) == item");
 }
 
 }  // namespace

@@ -180,7 +180,8 @@ TEST_F(Prompts, DrawsTheSelectionAndABlinkingCursor) {
   Pixel(text_x + (d->GetCharOffset(2) + d->GetCharOffset(4)) / 2, middle_y, rgba);
   EXPECT_NEAR(rgba[0], 153, 3);  // the selection colour (0.6, 0.6, 1)
   EXPECT_NEAR(rgba[2], 255, 3);
-  // The cursor: a blue bar (the text is darker) where the cursor is, only in the visible part of the period.
+  // The cursor: a blue bar (the text is darker) where the cursor is, only in the visible part of
+  // the period.
   auto cursor_pixels = [&] {
     int count = 0;
     for (int x = d->GetX() + d->GetCharOffset(1) - 2; x <= d->GetX() + d->GetCharOffset(1) + 8; ++x)

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "Plon/input/Input.h"
 #include "Plon/frames/PlonWindow.h"
 #include "Plon/frames/text_test_util.h"
+#include "Plon/input/Input.h"
 
 // What the scripted platform reports, set by the test.
 struct ScriptedPlatform {

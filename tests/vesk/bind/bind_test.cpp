@@ -25,7 +25,8 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-// ---- what the tests bind ----
+// ---------------------------------------------------------------------------------------------
+// what the tests bind
 
 bool Not(bool b) { return !b; }
 int Twice(int n) { return 2 * n; }
@@ -151,8 +152,11 @@ TEST_F(BindTest, ConversionsAcceptOnlyTheirOwnType) {
       {"return (Length('a\\0b'))", "1"},
       {"return (ViewLength('a\\0b'))", "3"},
       {"return (Sum3(1, 2, 3))", "6"},
-      {"return (Sum3(1, 2))", "error: t:1: bad call to Sum3(number, number, number); got (number, number)"},
-      {"return (Sum3(1, 2, 3, 4))", "error: t:1: bad call to Sum3(number, number, number); got (number, number, number, number)"},
+      {"return (Sum3(1, 2))",
+       "error: t:1: bad call to Sum3(number, number, number); got (number, number)"},
+      {"return (Sum3(1, 2, 3, 4))",
+       "error: t:1: bad call to Sum3(number, number, number); got (number, number, number, "
+       "number)"},
       {"return (Top(5))", "105"},
       {"return (Top())", "error: t:1: bad call to Top(number); got ()"},
       {"return (NullText())", "nil"},

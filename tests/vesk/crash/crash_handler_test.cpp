@@ -43,7 +43,8 @@ struct GameDir {
   int DumpCount() const {
     int count = 0;
     if (DIR* dir = opendir(tmp.c_str())) {
-      while (dirent* entry = readdir(dir)) count += std::string(entry->d_name).compare(0, 3, "dnd") == 0;
+      while (dirent* entry = readdir(dir))
+        count += std::string(entry->d_name).compare(0, 3, "dnd") == 0;
       closedir(dir);
     }
     return count;
@@ -78,7 +79,8 @@ TEST(CrashHandler, FailedCheckLogsStackWritesDumpAndStartsReporter) {
   EXPECT_TRUE(std::regex_search(trace, std::regex("[0-9a-f]{8,}\n\\[[^\n]*\\] \n\n"))) << trace;
 
   std::smatch wrote;
-  ASSERT_TRUE(std::regex_search(r.err, wrote, std::regex("Wrote debug dump to ([^\n]+)\n"))) << r.err;
+  ASSERT_TRUE(std::regex_search(r.err, wrote, std::regex("Wrote debug dump to ([^\n]+)\n")))
+      << r.err;
   std::string dump_path = wrote[1];
   EXPECT_EQ(dump_path.compare(0, game.tmp.size() + 4, game.tmp + "/dnd"), 0) << dump_path;
   // The dump holds the log before that line, each line once, and not the line itself.
@@ -112,7 +114,8 @@ TEST(CrashHandler, FailureInsideCrashHandlingEndsAbruptly) {
   EXPECT_TRUE(std::regex_search(r.err, std::regex("Error at vesk/os.cpp:[0-9]+ - posix_spawnp")))
       << r.err;
   EXPECT_TRUE(std::regex_search(
-      r.err, std::regex("\\] Error in crash handling somewhere, terminating extremely abruptly\n$")))
+      r.err,
+      std::regex("\\] Error in crash handling somewhere, terminating extremely abruptly\n$")))
       << r.err;
 }
 
@@ -123,7 +126,8 @@ TEST(CrashHandler, Addr2LineNamesTheHostsOwnFunctions) {
   std::string trace = r.err.substr(r.err.find("End of stack"));
   // "  <file>:<line> - <function>" per frame, demangled, from the host's sources.
   EXPECT_TRUE(std::regex_search(
-      trace, std::regex("\\]   [^\n]*/vesk/args.cpp:[0-9]+[^\n]* - [^\n]*(ApplyEntry|ParseOptions)\\(")))
+      trace,
+      std::regex("\\]   [^\n]*/vesk/args.cpp:[0-9]+[^\n]* - [^\n]*(ApplyEntry|ParseOptions)\\(")))
       << trace;
   EXPECT_TRUE(std::regex_search(
       trace, std::regex("\\]   [^\n]*/vesk/core.cpp:[0-9]+[^\n]* - HostMain\\(")))
@@ -144,9 +148,11 @@ TEST(CrashHandler, ScriptFaultThroughFfiIsReportedAtTheFaultHandlersLine) {
   EXPECT_NE(r.err.find("] Error at vesk/os.cpp:208 - 0\n\n"), std::string::npos) << r.err;
   std::string trace = r.err.substr(r.err.find("End of stack"));
   // From the faulting instruction inside LuaJIT out through the host's script call.
-  EXPECT_TRUE(std::regex_search(trace, std::regex("End of stack\n\n[^\n]*\\]   [^\n]* - (lj_|lua)")))
+  EXPECT_TRUE(
+      std::regex_search(trace, std::regex("End of stack\n\n[^\n]*\\]   [^\n]* - (lj_|lua)")))
       << trace;
-  EXPECT_TRUE(std::regex_search(trace, std::regex(" - lua_pcall\n(.*\n)*.* - HostMain\\("))) << trace;
+  EXPECT_TRUE(std::regex_search(trace, std::regex(" - lua_pcall\n(.*\n)*.* - HostMain\\(")))
+      << trace;
   std::vector<std::string> reporter = game.ReporterArgs();
   ASSERT_EQ(reporter.size(), 6u) << r.err;
   EXPECT_EQ(reporter[3], "vesk/os.cpp");

@@ -154,7 +154,8 @@ TEST(ParseOptionsDeathTest, MalformedEntriesFailTheirChecks) {
     const char* log;
   } cases[] = {
       {{"--report=yes"},
-       "Error at vesk/args.cpp:[0-9]+ - !eq \\|\\| string\\(eq\\) == \"true\" \\|\\| string\\(eq\\) == \"false\""},
+       "Error at vesk/args.cpp:[0-9]+ - !eq \\|\\| string\\(eq\\) == \"true\" \\|\\| "
+       "string\\(eq\\) == \"false\""},
       {{"--noreport=false"}, "Error at vesk/args.cpp:[0-9]+ - !eq \\|\\| !isBoolNo"},
       {{"--n"}, "Invalid commandline argument n\n\n.*Error at vesk/args.cpp:[0-9]+ - 0\n"},
       {{"--no"}, "Invalid commandline argument \n\n.*Error at vesk/args.cpp:[0-9]+ - 0\n"},
@@ -177,10 +178,14 @@ TEST(ParseOptionsDeathTest, MissingTargetFailsNamingTheLink) {
   DeclareStringOption("unlinkedstr", nullptr, &source, "", "");
   DeclareIntOption("unlinkedint", nullptr, &source, 0, "");
   DeclareFloatOption("unlinkedfloat", nullptr, &source, 0, "");
-  EXPECT_EXIT(Parse({"--noreport", "--unlinkedbool"}), ::testing::ExitedWithCode(1), "- ld.bool_link\n");
-  EXPECT_EXIT(Parse({"--noreport", "--unlinkedstr=a"}), ::testing::ExitedWithCode(1), "- ld.str_link\n");
-  EXPECT_EXIT(Parse({"--noreport", "--unlinkedint=1"}), ::testing::ExitedWithCode(1), "- ld.int_link\n");
-  EXPECT_EXIT(Parse({"--noreport", "--unlinkedfloat=1"}), ::testing::ExitedWithCode(1), "- ld.float_link\n");
+  EXPECT_EXIT(Parse({"--noreport", "--unlinkedbool"}), ::testing::ExitedWithCode(1),
+              "- ld.bool_link\n");
+  EXPECT_EXIT(Parse({"--noreport", "--unlinkedstr=a"}), ::testing::ExitedWithCode(1),
+              "- ld.str_link\n");
+  EXPECT_EXIT(Parse({"--noreport", "--unlinkedint=1"}), ::testing::ExitedWithCode(1),
+              "- ld.int_link\n");
+  EXPECT_EXIT(Parse({"--noreport", "--unlinkedfloat=1"}), ::testing::ExitedWithCode(1),
+              "- ld.float_link\n");
 }
 
 TEST(Initializers, RunInPriorityThenRegistrationOrder) {

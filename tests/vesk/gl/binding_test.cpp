@@ -150,7 +150,8 @@ TEST_F(GlBinding, ShaderErrorsAndLogs) {
   EXPECT_EQ(Run("gl.UniformI(0)"), "incorrect argument to function 'gl.UniformI', not enough args");
   EXPECT_EQ(Run("gl.UniformI('x', 1)"),
             "incorrect argument to function 'gl.UniformI', first isn't number");
-  EXPECT_EQ(Run("gl.UniformI(0, 1, {})"), "incorrect argument to function 'gl.UniformI', 3 isn't number");
+  EXPECT_EQ(Run("gl.UniformI(0, 1, {})"),
+            "incorrect argument to function 'gl.UniformI', 3 isn't number");
   EXPECT_EQ(Run("gl.UniformF(0)"), "incorrect argument to function 'gl.UniformF'");
   EXPECT_EQ(Run("gl.VertexAttribF(0, 'x')"), "incorrect argument to function 'gl.VertexAttribF'");
 }

@@ -30,9 +30,10 @@ TEST_F(GlSafety, ShortParameterTablesAreArgumentErrors) {
   for (const auto& [call, name] : cases)
     EXPECT_EQ(Run(call), std::string("incorrect argument to function 'gl.") + name + "'") << call;
   // Full tables pass; a scalar pname reads one value.
-  EXPECT_EQ(Run("gl.Light('LIGHT0', 'AMBIENT', {1, 2, 3, 4}) gl.Light('LIGHT0', 'SPOT_EXPONENT', {2}) "
-                "gl.Fog('FOG_MODE', 'LINEAR') gl.Fog('FOG_DENSITY', 0.5)"),
-            "");
+  EXPECT_EQ(
+      Run("gl.Light('LIGHT0', 'AMBIENT', {1, 2, 3, 4}) gl.Light('LIGHT0', 'SPOT_EXPONENT', {2}) "
+          "gl.Fog('FOG_MODE', 'LINEAR') gl.Fog('FOG_DENSITY', 0.5)"),
+      "");
   EXPECT_EQ(Eval("unpack(gl.GetLight('LIGHT0', 'AMBIENT'))"), "1,2,3,4");
   EXPECT_EQ(Eval("gl.GetConst('FOG_MODE'), gl.Get('FOG_DENSITY')"), "LINEAR,0.5");
 }
@@ -56,8 +57,9 @@ TEST_F(GlSafety, PixelStoreSettingsCannotStretchTransfers) {
     gl.TexImage2D('TEXTURE_2D', 0, 'RGB', 3, 3, 0, 'RGB', 'UNSIGNED_BYTE')
     image = gl.GetTexImage('TEXTURE_2D', 0, 'RGB')
   )"), "");
-  EXPECT_EQ(Eval("#pixels, pixels[1], pixels[2], pixels[25], #stipple_back, stipple_back[128], #image"),
-            "27,1,0,1,128,170,27");
+  EXPECT_EQ(
+      Eval("#pixels, pixels[1], pixels[2], pixels[25], #stipple_back, stipple_back[128], #image"),
+      "27,1,0,1,128,170,27");
   // The script's settings are back afterwards.
   EXPECT_EQ(Eval("gl.Get('PACK_ROW_LENGTH'), gl.Get('UNPACK_SKIP_ROWS'), gl.Get('PACK_ALIGNMENT')"),
             "4096,4096,8");
@@ -69,7 +71,8 @@ TEST_F(GlSafety, DrawsStayInsideTheArraysHandedOver) {
   EXPECT_EQ(Run("gl.DrawArrays('POINTS', 0, 1)"), "incorrect argument to function 'gl.DrawArrays'");
   ASSERT_EQ(Run("gl.VertexPointer({{0, 0}, {0.5, 0.5}, {-0.5, 0.5}})"), "");
   EXPECT_EQ(Run("gl.DrawArrays('TRIANGLES', 0, 3)"), "");
-  EXPECT_EQ(Run("gl.DrawArrays('TRIANGLES', 1, 3)"), "incorrect argument to function 'gl.DrawArrays'");
+  EXPECT_EQ(Run("gl.DrawArrays('TRIANGLES', 1, 3)"),
+            "incorrect argument to function 'gl.DrawArrays'");
   EXPECT_EQ(Run("gl.DrawElements('TRIANGLES', {0, 1, 2})"), "");
   EXPECT_EQ(Run("gl.DrawElements('TRIANGLES', {0, 1, 3})"),
             "incorrect argument to function 'gl.DrawElements'");
@@ -99,7 +102,8 @@ TEST_F(GlSafety, DrawsStayInsideTheArraysHandedOver) {
 }
 
 TEST_F(GlSafety, PointerFunctionsTakeFlatOrNestedTables) {
-  EXPECT_EQ(Run("gl.VertexPointer({1, 2, 3})"), "incorrect argument to function 'gl.VertexPointer'");
+  EXPECT_EQ(Run("gl.VertexPointer({1, 2, 3})"),
+            "incorrect argument to function 'gl.VertexPointer'");
   EXPECT_EQ(Run("gl.TexCoordPointer({{1, 2}, 3})"),
             "incorrect argument to function 'gl.TexCoordPointer'");
   ASSERT_EQ(Run("gl.NormalPointer({{0, 0, 1}, {0, 1, 0}}) gl.IndexPointer({4, 5}) "

@@ -10,7 +10,8 @@
 
 namespace {
 
-const char kBroken[] = "Horribly broken perfstack! Something is very wrong. Oh dearie, dearie me.\n";
+const char kBroken[] =
+    "Horribly broken perfstack! Something is very wrong. Oh dearie, dearie me.\n";
 
 class PerfbarTest : public ::testing::Test {
  protected:

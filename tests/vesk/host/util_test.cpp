@@ -13,7 +13,8 @@ TEST(StringPrintf, EmptyShortAndGrowingResults) {
   const std::string long_text(3000, 'q');
   EXPECT_EQ(StringPrintf("<%s>", long_text.c_str()), "<" + long_text + ">");
   // Every length around the doubling steps comes back whole.
-  for (int n = 0; n < 70; ++n) EXPECT_EQ(StringPrintf("%s", std::string(n, 'z').c_str()).size(), size_t(n));
+  for (int n = 0; n < 70; ++n)
+    EXPECT_EQ(StringPrintf("%s", std::string(n, 'z').c_str()).size(), size_t(n));
 }
 
 TEST(Check, LogsErrorLineThenMessageAndExitsOne) {

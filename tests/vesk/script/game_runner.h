@@ -37,7 +37,8 @@ inline std::vector<std::string> LogMessages(const std::string& log) {
   while (std::getline(lines, line)) {
     std::smatch match;
     if (!std::regex_search(line, match, kPrefix)) continue;
-    if (match.suffix() == "Stack entry:" || match.suffix() == "End of stack") break;  // crash handler
+    if (match.suffix() == "Stack entry:" || match.suffix() == "End of stack")
+      break;  // crash handler
     messages.push_back(match.suffix());
   }
   return messages;

@@ -134,7 +134,8 @@ TEST_F(KeyListTest, FailingUiKeyHandsTheStateOverAndFails) {
         harness->Frame(1020);
       },
       ::testing::ExitedWithCode(1),
-      "\\] \\[string \"[^\"]*\"\\]:2: key breaks\n.*\\] saving\n.*Error at vesk/script\\.cpp:[0-9]+ - 0");
+      "\\] \\[string \"[^\"]*\"\\]:2: key breaks\n.*\\] saving\n.*Error at "
+      "vesk/script\\.cpp:[0-9]+ - 0");
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ end
   EXPECT_EQ(MessagesFrom(run, expected[0], expected.size()), expected) << run.process.err;
   EXPECT_TRUE(std::any_of(run.messages.begin(), run.messages.end(), [](const std::string& m) {
     return std::regex_match(
-        m, std::regex("Error at vesk/engine_api_stack\\.cpp:[0-9]+ - lua_getstack\\(L, level, &ar\\)"));
+        m, std::regex(
+               "Error at vesk/engine_api_stack\\.cpp:[0-9]+ - lua_getstack\\(L, level, &ar\\)"));
   })) << run.process.err;
 }
 
@@ -185,7 +186,8 @@ end
   while (lines.size() < expected.size() && std::getline(in, line)) lines.push_back(line);
   EXPECT_EQ(lines, expected);
   for (int n = 0; n <= 25; ++n)
-    EXPECT_TRUE(Logged(run, "depth\t" + std::to_string(n) + "\ttrue\ttrue")) << n << run.process.err;
+    EXPECT_TRUE(Logged(run, "depth\t" + std::to_string(n) + "\ttrue\ttrue"))
+        << n << run.process.err;
 }
 
 TEST(LoadScriptFile, FallsBackToVeskWhenDataRaisesInTheSameState) {
@@ -239,7 +241,8 @@ function fuckshit() print("handing over") return "state" end
   EXPECT_TRUE(Logged(run, "first ms is a number\ttrue")) << run.process.err;
   EXPECT_TRUE(Logged(run, "gcstep\t3")) << run.process.err;
   EXPECT_FALSE(Logged(run, "gcstep\t4")) << run.process.err;
-  const std::vector<std::string> shutdown = {"handing over", "lua closing", "lua closed", "exiting"};
+  const std::vector<std::string> shutdown = {"handing over", "lua closing", "lua closed",
+                                             "exiting"};
   EXPECT_EQ(MessagesFrom(run, "handing over", 4), shutdown) << run.process.err;
 }
 
@@ -356,7 +359,8 @@ end
   EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
   EXPECT_TRUE(Logged(run, "config\t" + home + "/.local/share/Tol Vane/")) << run.process.err;
   EXPECT_TRUE(Logged(run, "desktop\t" + home + "/Desktop")) << run.process.err;
-  EXPECT_TRUE(Logged(run, "false\tbad call to GetConfigDirectory(); got (string)")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "false\tbad call to GetConfigDirectory(); got (string)"))
+      << run.process.err;
   struct stat info;
   ASSERT_EQ(stat((home + "/.local/share/Tol Vane").c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -386,7 +390,8 @@ function UI_Loop()
 end
 )lua");
   EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
-  EXPECT_TRUE(Logged(run, "false\tbad call to Perfbar_Init(number, number, number); got (number, number)"))
+  EXPECT_TRUE(
+      Logged(run, "false\tbad call to Perfbar_Init(number, number, number); got (number, number)"))
       << run.process.err;
   EXPECT_TRUE(Logged(run, "false\tbad call to Perfbar_Init:Destroy(); got ()")) << run.process.err;
   EXPECT_TRUE(Logged(run, "true")) << run.process.err;

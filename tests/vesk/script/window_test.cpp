@@ -118,11 +118,13 @@ end
 )lua");
   ASSERT_EQ(run.process.exit_code, 0) << run.process.err;
   EXPECT_TRUE(Logged(run, "text\tHello\tSome [b]marked[/b] text")) << run.process.err;
-  EXPECT_TRUE(Logged(run, "false\tbad call to Text_SetColor(TextFrame_Make, number, number, "
-                          "number, number); got (FancyTextFrame_Make, number, number, number, number)"))
+  EXPECT_TRUE(Logged(run,
+                     "false\tbad call to Text_SetColor(TextFrame_Make, number, number, "
+                     "number, number); got (FancyTextFrame_Make, number, number, number, number)"))
       << run.process.err;
   EXPECT_TRUE(Logged(run, "false\tattempt to call a nil value")) << run.process.err;
-  EXPECT_TRUE(Logged(run, "placed\t100\t200\ttrue\ttrue\tHello!\t0\t0\t1023\t767")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "placed\t100\t200\ttrue\ttrue\tHello!\t0\t0\t1023\t767"))
+      << run.process.err;
   EXPECT_TRUE(Logged(run, "fancy\t100\t500\ttrue")) << run.process.err;
   RgbaPicture shot = ReadPngFile(run.dir + "/shot.png");
   ASSERT_EQ(shot.width, 1024);
@@ -150,7 +152,8 @@ function UI_Loop()
 end
 )lua");
   ASSERT_EQ(run.process.exit_code, 0) << run.process.err;
-  EXPECT_EQ(run.process.err.find("Horribly broken perfstack"), std::string::npos) << run.process.err;
+  EXPECT_EQ(run.process.err.find("Horribly broken perfstack"), std::string::npos)
+      << run.process.err;
   RgbaPicture shot = ReadPngFile(run.dir + "/shot.png");
   ASSERT_EQ(shot.width, 1024);
   // Columns: the host's UI_Loop measurement (0, 0, 0.5) at depth 0 spans x 0.981 to 0.99; the

@@ -60,7 +60,8 @@ TEST(SoundVolume, QuantisesUpToSixteenths) {
   const std::pair<float, float> cases[] = {{0.5f, 0.5f},   {0.49f, 0.5f}, {0.51f, 0.5625f},
                                            {0.0f, 0.0f},   {1.0f, 1.0f},  {0.001f, 0.0625f},
                                            {-0.3f, -0.25f}, {2.0f, 2.0f},  {NAN, 0.0f}};
-  for (auto [volume, quantised] : cases) EXPECT_EQ(QuantiseSoundVolume(volume), quantised) << volume;
+  for (auto [volume, quantised] : cases)
+    EXPECT_EQ(QuantiseSoundVolume(volume), quantised) << volume;
 }
 
 TEST_F(SoundApi, TriesTheExtensionsInOrder) {

@@ -49,7 +49,8 @@ function wrap_init() PlaySound_Core("absent", 1.0) end
 )lua",
                         BeepFiles());
   EXPECT_EQ(run.process.exit_code, 1);
-  auto missing = std::find(run.messages.begin(), run.messages.end(), "Cannot find sound effect absent");
+  auto missing =
+      std::find(run.messages.begin(), run.messages.end(), "Cannot find sound effect absent");
   ASSERT_NE(missing, run.messages.end()) << run.process.err;
   EXPECT_TRUE(std::any_of(missing, run.messages.end(), [](const std::string& m) {
     return std::regex_match(m, std::regex("Error at vesk/sound_api\\.cpp:[0-9]+ - 0"));
@@ -70,7 +71,8 @@ end
   EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
   EXPECT_TRUE(Logged(run, "Sound driver capability checking failed")) << run.process.err;
   EXPECT_TRUE(Logged(run, "Cannot find sound effect absent")) << run.process.err;
-  EXPECT_EQ(std::count(run.messages.begin(), run.messages.end(), "Cannot find sound effect beep"), 2)
+  EXPECT_EQ(std::count(run.messages.begin(), run.messages.end(), "Cannot find sound effect beep"),
+            2)
       << run.process.err;
 }
 

@@ -108,7 +108,8 @@ TEST_F(SoundScripts, OggIsFoundBeforeWav) {
   LogCapture log;
   ASSERT_EQ(Run("PlaySound_Core('both', 1.0)"), "");
   // ".caf" is missing; ".ogg" loads, so ".wav" is never opened.
-  EXPECT_EQ(log.messages(), (std::vector<std::string>{"SSLA 0, 1\n", "SSLA 1, 1\n", "SSLB 0, 0\n"}));
+  EXPECT_EQ(log.messages(),
+            (std::vector<std::string>{"SSLA 0, 1\n", "SSLA 1, 1\n", "SSLB 0, 0\n"}));
   EXPECT_EQ(Channels(), 1);
 }
 

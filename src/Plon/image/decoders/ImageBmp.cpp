@@ -1,12 +1,14 @@
-// Plon/image/decoders/ImageBmp: Windows and OS/2 bitmaps: 1, 4 and 8-bit palettes (uncompressed, RLE8, RLE4),
-// 15 and 16-bit with channel masks, 24 and 32-bit. Rows are stored bottom row first.
+// Plon/image/decoders/ImageBmp: Windows and OS/2 bitmaps: 1, 4 and 8-bit palettes (uncompressed,
+// RLE8, RLE4), 15 and 16-bit with channel masks, 24 and 32-bit. Rows are stored bottom row first.
 #include <vector>
 
 #include "Plon/image/ImageDecoders.h"
 
 namespace image_decoders {
 
-bool IsBmp(const uint8_t* head, size_t size) { return size >= 2 && head[0] == 'B' && head[1] == 'M'; }
+bool IsBmp(const uint8_t* head, size_t size) {
+  return size >= 2 && head[0] == 'B' && head[1] == 'M';
+}
 
 namespace {
 
@@ -74,12 +76,14 @@ bool ReadHeader(ByteReader& in, Header* h) {
     default: return false;
   }
   // Top-down bitmaps (negative height) are not supported.
-  if (h->width < 0 || h->width > kMaxDimension || h->height < 0 || h->height > kMaxDimension) return false;
+  if (h->width < 0 || h->width > kMaxDimension || h->height < 0 || h->height > kMaxDimension)
+    return false;
   switch (h->compression) {
     case kCompressionNone: return true;
     case kCompressionRle8: return h->bit_count == 8;
     case kCompressionRle4: return h->bit_count == 4;
-    case kCompressionBitFields: return h->bit_count == 15 || h->bit_count == 16 || h->bit_count == 32;
+    case kCompressionBitFields:
+      return h->bit_count == 15 || h->bit_count == 16 || h->bit_count == 32;
     default: return false;
   }
 }
@@ -123,7 +127,8 @@ bool DecodeRle(ByteReader& in, const Header& h, std::vector<uint8_t>* indices) {
       const int bytes = rle8 ? value : (value + 1) / 2;
       uint8_t run[255];
       if (!in.Read(run, bytes)) break;
-      for (int i = 0; i < value; ++i) put(rle8 ? run[i] : (i & 1) ? run[i / 2] & 15 : run[i / 2] >> 4);
+      for (int i = 0; i < value; ++i)
+        put(rle8 ? run[i] : (i & 1) ? run[i / 2] & 15 : run[i / 2] >> 4);
       if (bytes & 1) in.Skip(1);
     }
   }
@@ -143,13 +148,15 @@ std::unique_ptr<Image> DecodeBmp(const uint8_t* data, size_t size) {
   const bool rle = h.compression == kCompressionRle8 || h.compression == kCompressionRle4;
   if (h.data_offset > size) return nullptr;
   if (rle ? !IsPlausibleSize(width, height, out_bpp, size, kMaxRlePixelsPerByte)
-          : (!Image::IsAllocatable(width, height, out_bpp) || stride * height > size - h.data_offset))
+          : (!Image::IsAllocatable(width, height, out_bpp) ||
+             stride * height > size - h.data_offset))
     return nullptr;
 
   uint32_t masks[4];
   if (pixel_bits == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F, masks[3] = 0;
   else masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF, masks[3] = 0xFF000000;
-  const bool masks_in_file = !(h.compression == kCompressionNone && h.data_offset == kFileHeaderBytes + h.info_size);
+  const bool masks_in_file =
+      !(h.compression == kCompressionNone && h.data_offset == kFileHeaderBytes + h.info_size);
   if (masks_in_file && (pixel_bits == 16 || pixel_bits == 32)) {
     for (int i = 0; i < 3; ++i) masks[i] = in.U32();
     // A bit-field header holds only three masks when the pixel data follow them directly.
@@ -179,7 +186,8 @@ std::unique_ptr<Image> DecodeBmp(const uint8_t* data, size_t size) {
         else if (pixel_bits == 8) index = row[x];
         else if (pixel_bits == 4) index = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 15;
         else index = (row[x / 8] >> (7 - (x & 7))) & 1;
-        out[0] = palette[index * 3], out[1] = palette[index * 3 + 1], out[2] = palette[index * 3 + 2];
+        out[0] = palette[index * 3], out[1] = palette[index * 3 + 1],
+        out[2] = palette[index * 3 + 2];
         continue;
       }
       const uint8_t* p = row + x * (pixel_bits / 8);

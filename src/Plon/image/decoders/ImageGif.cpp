@@ -1,5 +1,5 @@
-// Plon/image/decoders/ImageGif: the first image of a GIF 87a or 89a file, LZW-decoded into a 32-bit picture
-// whose transparent colour index (named by a graphic control extension) gets alpha 0.
+// Plon/image/decoders/ImageGif: the first image of a GIF 87a or 89a file, LZW-decoded into a 32-bit
+// picture whose transparent colour index (named by a graphic control extension) gets alpha 0.
 #include <vector>
 
 #include "Plon/image/ImageDecoders.h"

@@ -1,5 +1,5 @@
-// Plon/image/decoders/ImageJpeg: JPEG through libjpeg, decoded from memory straight into the padded rows.
-// A truncated file is completed with an end-of-image marker, as libjpeg's memory source does.
+// Plon/image/decoders/ImageJpeg: JPEG through libjpeg, decoded from memory straight into the padded
+// rows. A truncated file is completed with an end-of-image marker, as libjpeg's memory source does.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
@@ -51,7 +51,8 @@ bool Decode(JpegState* state, const uint8_t* data, size_t size, std::unique_ptr<
   if (info.image_width > kMaxDimension || info.image_height > kMaxDimension) return false;
   if (info.num_components != 3 && info.num_components != 4) return false;
   const int width = int(info.image_width), height = int(info.image_height);
-  if (!IsPlausibleSize(width, height, info.num_components * 8, size, kMaxPixelsPerByte)) return false;
+  if (!IsPlausibleSize(width, height, info.num_components * 8, size, kMaxPixelsPerByte))
+    return false;
   jpeg_start_decompress(&info);
   if (info.output_components != 3 && info.output_components != 4) return false;
   *image = std::make_unique<Image>(width, height, info.output_components * 8);

@@ -1,12 +1,13 @@
-// Plon/image/decoders/ImagePng: PNG through libpng, read through a callback on the stream and decoded straight
-// into the padded rows as 8-bit RGBA. Any decoder error, a truncated file included, gives null.
+// Plon/image/decoders/ImagePng: PNG through libpng, read through a callback on the stream and
+// decoded straight into the padded rows as 8-bit RGBA. Any decoder error, a truncated file
+// included, gives null.
 #include <csetjmp>
 #include <vector>
 
 #include <png.h>
 
-#include "Plon/image/ImageDecoders.h"
 #include "Plon/foundation/Stream.h"
+#include "Plon/image/ImageDecoders.h"
 
 namespace image_decoders {
 
@@ -27,7 +28,8 @@ struct PngState {
 
 void ReadFromStream(png_structp png, png_bytep data, png_size_t length) {
   const InputStream& stream = *static_cast<const InputStream*>(png_get_io_ptr(png));
-  if (length > 0x7fffffff || stream->Read(1, int(length), data) != int(length)) png_error(png, "unexpected EOF");
+  if (length > 0x7fffffff || stream->Read(1, int(length), data) != int(length))
+    png_error(png, "unexpected EOF");
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
@@ -42,7 +44,8 @@ bool Decode(PngState* state, const InputStream& stream, std::unique_ptr<Image>* 
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, const_cast<InputStream*>(&stream), ReadFromStream);
   png_read_info(png, info);
-  const int width = int(png_get_image_width(png, info)), height = int(png_get_image_height(png, info));
+  const int width = int(png_get_image_width(png, info)),
+            height = int(png_get_image_height(png, info));
   const int file_bits = png_get_bit_depth(png, info) * png_get_channels(png, info);
   const int length = stream->GetLength();
   const uint64_t pixels_per_byte = kMaxPixelsPerByte / file_bits + 1;

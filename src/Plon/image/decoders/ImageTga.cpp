@@ -1,5 +1,5 @@
-// Plon/image/decoders/ImageTga: uncompressed and run-length true-colour Targa files. Pixels are stored blue
-// first and are swapped to red first; rows are taken in file order.
+// Plon/image/decoders/ImageTga: uncompressed and run-length true-colour Targa files. Pixels are
+// stored blue first and are swapped to red first; rows are taken in file order.
 #include <algorithm>
 
 #include "Plon/image/ImageDecoders.h"

@@ -1,4 +1,5 @@
-// The clock of the SDL back end: a monotonic clock from the moment the program started.
+// Plon/platform/sdl/SdlClock: the clock of the SDL back end, a monotonic clock from the moment the
+// program started.
 #include <chrono>
 #include <thread>
 

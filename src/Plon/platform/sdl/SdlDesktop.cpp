@@ -1,4 +1,4 @@
-// The SDL back end's mouse cursor and message box.
+// Plon/platform/sdl/SdlDesktop: the SDL back end's mouse cursor and message box.
 #include <SDL.h>
 
 #include "Plon/foundation/Base.h"

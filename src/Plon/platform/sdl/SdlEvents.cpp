@@ -1,5 +1,6 @@
-// The SDL back end's message pump: window events update the window records as the native window
-// procedure would; keyboard, mouse and wheel events become input readings.
+// Plon/platform/sdl/SdlEvents: the SDL back end's message pump: window events update the window
+// records as the native window procedure would; keyboard, mouse and wheel events become input
+// readings.
 #include "Plon/platform/sdl/SdlInputEvents.h"
 #include "Plon/platform/sdl/SdlWindow.h"
 

@@ -1,6 +1,6 @@
-// The SDL back end's window icons. Windows have a big and a small icon; on X11 both go into the
-// window's icon list so that the window manager picks the size it draws, elsewhere SDL's single
-// window icon shows the big one.
+// Plon/platform/sdl/SdlIcon: the SDL back end's window icons. Windows have a big and a small icon;
+// on X11 both go into the window's icon list so that the window manager picks the size it draws,
+// elsewhere SDL's single window icon shows the big one.
 #include <SDL_syswm.h>
 
 #include "Plon/platform/OsIcon.h"

@@ -1,6 +1,7 @@
-// Keyboard, mouse and wheel events of the SDL event pump become input readings of their window,
-// stamped with the event's own time. The system's key-repeat events are dropped (Input makes its
-// own repeats), and readings count only while the window has focus, as with a foreground device.
+// Plon/platform/sdl/SdlInputEvents: keyboard, mouse and wheel events of the SDL event pump become
+// input readings of their window, stamped with the event's own time. The system's key-repeat events
+// are dropped (Input makes its own repeats), and readings count only while the window has focus, as
+// with a foreground device.
 #include "Plon/platform/sdl/SdlInputEvents.h"
 
 #include <algorithm>
@@ -57,9 +58,11 @@ void QueueReading(const SDL_Event& event, OsWindowData* data, InputPollingThread
       return;
     case SDL_MOUSEWHEEL: {
       input->SetCursor(data->x + event.wheel.mouseX, data->y + event.wheel.mouseY);
-      int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      int notches =
+          event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
       PlonKey key = notches > 0 ? kKeyMouseWheelUp : kKeyMouseWheelDown;
-      for (int i = std::min(std::abs(notches), kMaxWheelNotches); i > 0; --i) input->QueueWheelNotch(key, reading.time);
+      for (int i = std::min(std::abs(notches), kMaxWheelNotches); i > 0; --i)
+        input->QueueWheelNotch(key, reading.time);
       return;
     }
     default:

@@ -1,4 +1,5 @@
-// The SDL back end's reading queue, polling thread and Os::GetInputEvents.
+// Plon/platform/sdl/SdlInputPolling: the SDL back end's reading queue, polling thread and
+// Os::GetInputEvents.
 #include "Plon/platform/sdl/SdlInputPolling.h"
 
 #include <algorithm>

@@ -1,17 +1,17 @@
-// The SDL back end's input readings of one window. SDL delivers keyboard and mouse input only
-// through its event queue on the main thread, so the message pump turns those events into
-// readings; the polling thread reads the joysticks every 10 ms and gives the wheel keys their
-// zero readings, as a device read every 10 ms would. Both append to the window's queue under
-// its mutex, and Os::GetInputEvents empties it once per frame.
+// Plon/platform/sdl/SdlInputPolling: the SDL back end's input readings of one window. SDL delivers
+// keyboard and mouse input only through its event queue on the main thread, so the message pump
+// turns those events into readings; the polling thread reads the joysticks every 10 ms and gives
+// the wheel keys their zero readings, as a device read every 10 ms would. Both append to the
+// window's queue under its mutex, and Os::GetInputEvents empties it once per frame.
 #pragma once
 
 #include <SDL.h>
 
 #include <vector>
 
-#include "Plon/platform/Os.h"
-#include "Plon/input/OsKeyEvent.h"
 #include "Plon/foundation/Thread.h"
+#include "Plon/input/OsKeyEvent.h"
+#include "Plon/platform/Os.h"
 
 class InputPollingThread : public Thread {
  public:

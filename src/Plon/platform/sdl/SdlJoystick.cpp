@@ -1,5 +1,5 @@
-// Joysticks over SDL's joystick API. The polling thread brings their state up to date itself,
-// so the event pump's automatic joystick update is turned off.
+// Plon/platform/sdl/SdlJoystick: joysticks over SDL's joystick API. The polling thread brings their
+// state up to date itself, so the event pump's automatic joystick update is turned off.
 #include "Plon/platform/sdl/SdlJoystick.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The SDL back end's joysticks: the window's list of opened devices and the reading of one
-// device as the 60 joystick keys.
+// Plon/platform/sdl/SdlJoystick: the SDL back end's joysticks: the window's list of opened devices
+// and the reading of one device as the 60 joystick keys.
 #pragma once
 
 #include <SDL.h>

@@ -1,5 +1,6 @@
-// SDL scan codes name physical key positions (USB usage codes), as the keyboard scan codes the
-// key layout was made for do; every key of a PC keyboard that has an index gets one.
+// Plon/platform/sdl/SdlScancodes: SDL scan codes name physical key positions (USB usage codes), as
+// the keyboard scan codes the key layout was made for do; every key of a PC keyboard that has an
+// index gets one.
 #include "Plon/platform/sdl/SdlScancodes.h"
 
 #include <SDL.h>

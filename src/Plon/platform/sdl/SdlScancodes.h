@@ -1,4 +1,5 @@
-// The SDL back end's translation of SDL's keyboard scan codes and mouse buttons to keys.
+// Plon/platform/sdl/SdlScancodes: the SDL back end's translation of SDL's keyboard scan codes and
+// mouse buttons to keys.
 #pragma once
 
 #include "Plon/input/Key.h"

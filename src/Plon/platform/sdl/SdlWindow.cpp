@@ -1,5 +1,5 @@
-// The SDL back end's windows: creation with the GL context, teardown, title, size, focus state,
-// buffer swaps and the display's refresh rate.
+// Plon/platform/sdl/SdlWindow: the SDL back end's windows: creation with the GL context, teardown,
+// title, size, focus state, buffer swaps and the display's refresh rate.
 #include "Plon/platform/sdl/SdlWindow.h"
 
 #include <GL/glew.h>

@@ -1,4 +1,5 @@
-// The SDL back end's own view of a window, shared by its source files only.
+// Plon/platform/sdl/SdlWindow: the SDL back end's own view of a window, shared by its source files
+// only.
 #pragma once
 
 #include <SDL.h>

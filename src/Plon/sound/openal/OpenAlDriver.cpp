@@ -186,8 +186,9 @@ int OpenAlDriver::PickChannel(int channel_index) {
   for (size_t i = 0; i < channels_.size(); ++i)
     if (!IsBusy(&channels_[i])) return int(i);
   // Every channel is busy: the oldest play gives its channel up.
-  auto oldest = std::min_element(channels_.begin(), channels_.end(),
-                                 [](const Channel& a, const Channel& b) { return a.serial < b.serial; });
+  auto oldest =
+      std::min_element(channels_.begin(), channels_.end(),
+                       [](const Channel& a, const Channel& b) { return a.serial < b.serial; });
   return int(oldest - channels_.begin());
 }
 
@@ -197,7 +198,8 @@ int OpenAlDriver::PlaySound(int channel_index, SoundHandle sound, bool paused,
   if (!context_) return kSoundErrNotReady;
   auto found = sounds_.find(sound);
   if (found == sounds_.end()) return kSoundErrInvalidHandle;
-  if (channel_index != kChannelFree && (channel_index < 0 || size_t(channel_index) >= channels_.size()))
+  if (channel_index != kChannelFree &&
+      (channel_index < 0 || size_t(channel_index) >= channels_.size()))
     return kSoundErrInvalidParam;
 
   size_t slot = PickChannel(channel_index);
