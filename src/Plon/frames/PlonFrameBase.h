@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Plon/frames/PlonFrameList.h"
+#include "Plon/foundation/List.h"
 
 class FocusFrame;
 struct KeyEvent;

@@ -104,9 +104,6 @@ static int FirstStepAt(int t) {
   return r > 0 ? t - r + Input::kTimeStep : t - r;
 }
 
-constexpr int kInitialListenerRoom = 10;
-
-
 bool KeyEvent::HasKey(const PlonKey& key) const {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
@@ -125,15 +122,12 @@ Input::Input(std::unique_ptr<InputWindow> window) : window_(std::move(window)) {
     keyboard_state_[key.index].release_delay = kMouseWheelReleaseDelay;
     keyboard_state_[key.index].repeats_on_events = true;
   }
-  listeners_.resize(1 + kInitialListenerRoom);
-  for (int i = 1; i < kInitialListenerRoom; ++i) listeners_[i].next = i + 1;
-  free_listener_slot_ = 1;
 }
 
 Input::~Input() {
-  for (int i = listeners_[0].next; i != 0; i = listeners_[i].next) {
-    listeners_[i].listener->input_ = nullptr;
-    listeners_[i].listener->listener_id_ = 0;
+  for (KeyListener* listener : listeners_) {
+    listener->input_ = nullptr;
+    listener->listener_id_ = 0;
   }
 }
 
@@ -275,9 +269,9 @@ void Input::Dispatch(const KeyEvent& event) {
   window_->OnKeyEvent(event);
   // dispatch_next_ is kept in a member so that a listener may remove itself or any other
   // listener while being notified.
-  for (int i = listeners_[0].next; i != 0; i = dispatch_next_) {
-    dispatch_next_ = listeners_[i].next;
-    listeners_[i].listener->OnKeyEvent(event);
+  for (ListId id = listeners_.first(); id != 0; id = dispatch_next_) {
+    dispatch_next_ = listeners_.next(id);
+    listeners_[id]->OnKeyEvent(event);
   }
 }
 
@@ -452,33 +446,16 @@ void Input::SetMousePosition(int x, int y) {
 
 void Input::AddListener(KeyListener* listener) {
   ASSERT(listener->listener_id_ == 0);
-  if (free_listener_slot_ == 0) {
-    // Full: double the room and chain the new slots into the free list.
-    int old_size = int(listeners_.size());
-    listeners_.resize(1 + 2 * (old_size - 1));
-    for (int i = old_size; i + 1 < int(listeners_.size()); ++i) listeners_[i].next = i + 1;
-    free_listener_slot_ = old_size;
-  }
-  int id = free_listener_slot_;
-  free_listener_slot_ = listeners_[id].next;
-  int tail = listeners_[0].prev;
-  listeners_[id] = {listener, 0, tail};
-  listeners_[tail].next = id;
-  listeners_[0].prev = id;
   listener->input_ = this;
-  listener->listener_id_ = id;
+  listener->listener_id_ = listeners_.push_back(listener);
 }
 
 void Input::RemoveListener(KeyListener* listener) {
   int id = listener->listener_id_;
   if (id == 0) return;
   ASSERT(listener->input_ == this);
-  ListenerSlot& slot = listeners_[id];
-  if (dispatch_next_ == id) dispatch_next_ = slot.next;
-  listeners_[slot.prev].next = slot.next;
-  listeners_[slot.next].prev = slot.prev;
-  slot = {nullptr, free_listener_slot_, 0};
-  free_listener_slot_ = id;
+  ListId following = listeners_.erase(id);
+  if (dispatch_next_ == id) dispatch_next_ = following;
   listener->input_ = nullptr;
   listener->listener_id_ = 0;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "Plon/foundation/List.h"
 #include "Plon/input/Key.h"
 #include "Plon/input/OsKeyEvent.h"
 
@@ -158,13 +159,6 @@ class Input {
   void RemoveListener(KeyListener* listener);
 
  private:
-  // A slot of the listener list: slot 0 is the head, free slots form a list through `next`.
-  struct ListenerSlot {
-    KeyListener* listener = nullptr;
-    int next = 0;
-    int prev = 0;
-  };
-
   // The state of any key; null for a joystick that is not attached or a derived key allocated
   // since the last frame. Out-of-range indices are fatal.
   const KeyState* FindState(const PlonKey& key) const;
@@ -203,9 +197,8 @@ class Input {
   int num_joysticks_ = 0;
   int joystick_check_timer_ = kJoystickCheckInterval;
   bool is_joystick_check_pending_ = true;
-  std::vector<ListenerSlot> listeners_;
-  int free_listener_slot_ = 0;  // 0: none free
-  int dispatch_next_ = 0;       // the listener a running dispatch notifies next
+  List<KeyListener*> listeners_;  // a listener's id is its place here
+  ListId dispatch_next_ = 0;      // the listener a running dispatch notifies next
   std::vector<PlonKey> down_keys_frame_;
   std::vector<PlonKey> pressed_keys_frame_;
   DeviceKeyState keyboard_state_[kNumKeyboardKeys];

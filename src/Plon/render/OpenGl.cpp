@@ -6,62 +6,17 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "Plon/foundation/Base.h"
+#include "Plon/foundation/List.h"
 #include "Plon/image/Image.h"
 
 namespace {
 
-// A registry of live objects: entry 0 heads a doubly linked ring in creation order; removed
-// entries go to a free list for reuse. Indices, not pointers, link the entries, so the array
-// can grow (doubling, from room for 10).
+// The live objects of one kind in creation order, so that the context's loss and return reach
+// every one of them; an object keeps its id to leave the list when it is destroyed.
 template <typename T>
-class Registry {
- public:
-  Registry() {
-    entries_.reserve(10);
-    entries_.push_back({nullptr, 0, 0});
-  }
-
-  int Add(T* object) {
-    int slot;
-    if (free_ >= 0) {
-      slot = free_;
-      free_ = entries_[slot].next;
-    } else {
-      slot = int(entries_.size());
-      entries_.push_back({});
-    }
-    const int last = entries_[0].prev;
-    entries_[slot] = {object, last, 0};
-    entries_[last].next = slot;
-    entries_[0].prev = slot;
-    return slot;
-  }
-
-  void Remove(int slot) {
-    Entry& entry = entries_[slot];
-    entries_[entry.prev].next = entry.next;
-    entries_[entry.next].prev = entry.prev;
-    entry = {nullptr, -1, free_};
-    free_ = slot;
-  }
-
-  template <typename F>
-  void ForEach(F f) const {
-    for (int slot = entries_[0].next; slot != 0; slot = entries_[slot].next)
-      f(entries_[slot].object);
-  }
-
- private:
-  struct Entry {
-    T* object;
-    int prev, next;
-  };
-  std::vector<Entry> entries_;
-  int free_ = -1;
-};
+using Registry = List<T*>;
 
 // Never destroyed: objects with static lifetime may leave their registry during exit.
 Registry<Texture>& Textures() {
@@ -95,13 +50,13 @@ Corners Order(int x1, int y1, int x2, int y2) {
 Texture::Texture(Image* image, int mag_filter, int min_filter)
     : image_(image), mag_filter_(mag_filter), min_filter_(min_filter) {
   ASSERT(image != 0);
-  registry_slot_ = Textures().Add(this);
+  registry_slot_ = Textures().push_back(this);
   if (gGlContextExists) Upload();
 }
 
 Texture::~Texture() {
   ReleaseGl();
-  Textures().Remove(registry_slot_);
+  Textures().erase(registry_slot_);
 }
 
 std::unique_ptr<Texture> Texture::Load(const InputStream& stream, int mag_filter, int min_filter) {
@@ -149,11 +104,11 @@ void Texture::ReleaseGl() {
 // ---------------------------------------------------------------------------------------------
 // Display lists
 
-DisplayList::DisplayList() { registry_slot_ = Lists().Add(this); }
+DisplayList::DisplayList() { registry_slot_ = Lists().push_back(this); }
 
 DisplayList::~DisplayList() {
   ReleaseGl();
-  Lists().Remove(registry_slot_);
+  Lists().erase(registry_slot_);
 }
 
 void DisplayList::Call() {
@@ -173,11 +128,11 @@ void DisplayList::ReleaseGl() {
   gl_id_ = 0;
 }
 
-DisplayLists::DisplayLists(int count) : count_(count) { registry_slot_ = Ranges().Add(this); }
+DisplayLists::DisplayLists(int count) : count_(count) { registry_slot_ = Ranges().push_back(this); }
 
 DisplayLists::~DisplayLists() {
   ReleaseGl();
-  Ranges().Remove(registry_slot_);
+  Ranges().erase(registry_slot_);
 }
 
 void DisplayLists::Call(int count, unsigned type, const void* data) {
@@ -201,13 +156,13 @@ void DisplayLists::ReleaseGl() {
 
 void UploadAllTextures() {
   gGlContextExists = true;
-  Textures().ForEach([](Texture* texture) { texture->Upload(); });
+  for (Texture* texture : Textures()) texture->Upload();
 }
 
 void ReleaseAllGlObjects() {
-  Textures().ForEach([](Texture* texture) { texture->ReleaseGl(); });
-  Lists().ForEach([](DisplayList* list) { list->ReleaseGl(); });
-  Ranges().ForEach([](DisplayLists* lists) { lists->ReleaseGl(); });
+  for (Texture* texture : Textures()) texture->ReleaseGl();
+  for (DisplayList* list : Lists()) list->ReleaseGl();
+  for (DisplayLists* lists : Ranges()) lists->ReleaseGl();
   gGlContextExists = false;
 }
 

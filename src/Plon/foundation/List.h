@@ -1,7 +1,8 @@
-// Plon/frames/PlonFrameList: the frame library's list. Elements live in one growable array of nodes
-// linked both ways; an element's id is its node index, stays valid until the element is
-// erased, and is never 0 (node 0 is the sentinel and stands for "end"). Adding and removing
-// cost constant time, so containers can hand out ids as stable child handles.
+// Plon/foundation/List: the library's list with stable ids, for whatever hands out handles to
+// its elements: the frame tree's children, the GL object registries, the key listeners.
+// Elements live in one growable array of nodes linked both ways; an element's id is its node
+// index, stays valid until the element is erased, and is never 0 (node 0 is the sentinel and
+// stands for "end"). Adding and removing cost constant time.
 #pragma once
 
 #include <vector>

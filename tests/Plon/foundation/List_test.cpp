@@ -1,4 +1,4 @@
-#include "Plon/frames/PlonFrameList.h"
+#include "Plon/foundation/List.h"
 
 #include <gtest/gtest.h>
 
