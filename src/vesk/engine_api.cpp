@@ -19,7 +19,7 @@
 #include "vesk/script_keys.h"
 #include "vesk/scripted_objects.h"
 #include "vesk/sound_api_bind.h"
-#include "vesk/texture_api.h"
+#include "vesk/texture_api_bind.h"
 
 bool gExitRequested = false;
 

@@ -1,11 +1,10 @@
-// vesk/texture_api: `Texture` and the methods of its handles.
+// vesk/texture_api: the script textures: loading by name, the handles, their pixels.
 #include "vesk/texture_api.h"
 
 #include <utility>
 #include <vector>
 
 #include "Plon/foundation/Stream.h"
-#include "vesk/bind/bind.h"
 #include "vesk/util.h"
 
 WrappedTex::WrappedTex(std::unique_ptr<Image> image, std::string name)
@@ -38,10 +37,6 @@ WrappedTex* LoadScriptTexture(const char* name) {
 
 void ReleaseScriptTextures() { ScriptTextures().clear(); }
 
-namespace {
-
-// The pixel's bytes as a little-endian number (the first byte lowest); pixels of fewer than
-// four bytes leave the high bytes 0.
 unsigned GetPixel(WrappedTex* tex, int x, int y) {
   const Image& image = tex->GetImage();
   CHECK(x >= 0 && x < tex->GetWidth() && y >= 0 && y < tex->GetHeight());
@@ -51,20 +46,4 @@ unsigned GetPixel(WrappedTex* tex, int x, int y) {
   unsigned value = 0;
   for (int i = 0; i < bytes && i < 4; ++i) value |= unsigned(pixel[i]) << (8 * i);
   return value;
-}
-
-std::string Describe(WrappedTex* tex) { return "<texture \"" + tex->GetName() + ">"; }
-
-}  // namespace
-
-void RegisterTextureApi(lua_State* L) {
-  bind::Function<&LoadScriptTexture>(L, "Texture");
-  bind::Class<WrappedTex>(L, "WrappedTex_Internal")
-      .Method<&WrappedTex::GetWidth>("GetWidth")
-      .Method<&WrappedTex::GetHeight>("GetHeight")
-      .Method<&WrappedTex::GetInternalWidth>("GetInternalWidth")
-      .Method<&WrappedTex::GetInternalHeight>("GetInternalHeight")
-      .Method<&WrappedTex::SetTexture>("SetTexture")
-      .Method<&GetPixel>("GetPixel")
-      .ToString<&Describe>();
 }

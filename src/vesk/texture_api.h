@@ -1,7 +1,7 @@
 // vesk/texture_api: pictures the scripts load by name (`Texture`) and the handles they draw
 // with (`WrappedTex`, script class "WrappedTex_Internal"). The scripts hold handles without
 // ownership and may keep them anywhere in their state, so a handle lives as long as the script
-// state that loaded it.
+// state that loaded it. Knows nothing of Lua (see texture_api_bind).
 #pragma once
 
 #include <memory>
@@ -9,8 +9,6 @@
 
 #include "Plon/image/Image.h"
 #include "Plon/render/OpenGl.h"
-
-struct lua_State;
 
 class WrappedTex {
  public:
@@ -42,5 +40,6 @@ WrappedTex* LoadScriptTexture(const char* name);
 // script state, which took the last references to them.
 void ReleaseScriptTextures();
 
-// Registers `Texture` and the class "WrappedTex_Internal".
-void RegisterTextureApi(lua_State* L);
+// The pixel's bytes as a little-endian number (the first byte lowest); pixels of fewer than
+// four bytes leave the high bytes 0. A pixel outside the picture is fatal.
+unsigned GetPixel(WrappedTex* tex, int x, int y);
