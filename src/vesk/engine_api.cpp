@@ -14,7 +14,7 @@
 #include "vesk/core.h"
 #include "vesk/engine_api_stack.h"
 #include "vesk/os.h"
-#include "vesk/perfbar.h"
+#include "vesk/perfbar_bind.h"
 #include "vesk/screenshot.h"
 #include "vesk/script_keys.h"
 #include "vesk/scripted_objects.h"
@@ -69,7 +69,6 @@ void RegisterEngineApi(lua_State* L) {
   bind::Function<&GetScreenY>(L, "GetScreenY");
   bind::Function<&GetMidName>(L, "GetMidName");
   bind::Function<&TriggerExit>(L, "TriggerExit");
-  bind::Function<&SetPerfBarsShown>(L, "Perfbar_Set");
   bind::Function<&GetConfigDirectory>(L, "GetConfigDirectory");
   bind::Function<&MakeConfigDirectory>(L, "MakeConfigDirectory");
   bind::Function<&GetDesktopDirectory>(L, "GetDesktopDirectory");
@@ -78,6 +77,7 @@ void RegisterEngineApi(lua_State* L) {
   bind::Function<&ScreenshotTo>(L, "ScreenshotTo");
   RegisterStackApi(L);
   RegisterScriptedObjects(L);
+  RegisterPerfBarApi(L);
   RegisterSoundApi(L);
   RegisterTextureApi(L);
 }

@@ -1,4 +1,4 @@
-// vesk/scripted_objects: constructors and methods of the script-created host objects.
+// vesk/scripted_objects: the text frames' constructors and methods in the script state.
 #include "vesk/scripted_objects.h"
 
 #include "Plon/foundation/Color.h"
@@ -6,7 +6,6 @@
 #include "Plon/widgets/FrameStyle.h"
 #include "vesk/bind/bind.h"
 #include "vesk/bind/dont_kill_me_bro.h"
-#include "vesk/perfbar.h"
 
 namespace {
 
@@ -16,10 +15,6 @@ DontKillMeBro<TextFrame> MakeTextFrame(const std::string& text) {
 
 DontKillMeBro<FancyTextFrame> MakeFancyTextFrame(const std::string& text) {
   return DontKillMeBro<FancyTextFrame>(new FancyTextFrame(text, GetFrameStyle().text_style));
-}
-
-DontKillMeBro<PerfBarManager> MakePerfBarManager(float red, float green, float blue) {
-  return DontKillMeBro<PerfBarManager>(new PerfBarManager(red, green, blue));
 }
 
 // The methods both text frame classes share: the frame's place, size and drawing.
@@ -54,8 +49,4 @@ void RegisterScriptedObjects(lua_State* L) {
   bind::Class<FancyTextFrame> fancy_text_frame(L, "FancyTextFrame_Make");
   AddFrameMethods(fancy_text_frame.Constructor<&MakeFancyTextFrame>());
   bind::Function<&Text_SetColor>(L, "Text_SetColor");
-
-  bind::Class<PerfBarManager>(L, "Perfbar_Init")
-      .Constructor<&MakePerfBarManager>()
-      .Method<&PerfBarManager::Destroy>("Destroy");
 }

@@ -1,9 +1,9 @@
-// vesk/scripted_objects: the host objects scripts create themselves (text frames, mark-up text
-// frames, performance-bar measurements), held by DontKillMeBro so that the scripts' collector
+// vesk/scripted_objects: the library's text frames and mark-up text frames in the script state.
+// Scripts create them themselves; DontKillMeBro holds them so that the scripts' collector
 // defers their destruction to the end of the frame.
 #pragma once
 
 struct lua_State;
 
-// Registers TextFrame_Make, FancyTextFrame_Make and Perfbar_Init with their methods.
+// Registers TextFrame_Make and FancyTextFrame_Make with their methods, and Text_SetColor.
 void RegisterScriptedObjects(lua_State* L);
