@@ -8,6 +8,7 @@
 
 #include "Plon/input/Input.h"
 #include "vesk/engine_api.h"
+#include "vesk/engine_api_bind.h"
 #include "vesk/script_keys.h"
 
 namespace {

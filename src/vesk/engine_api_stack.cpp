@@ -3,7 +3,6 @@
 
 #include <lua.hpp>
 
-#include "vesk/bind/bind.h"
 #include "vesk/util.h"
 
 namespace {
@@ -82,9 +81,4 @@ std::string debugstack_annotated(lua_State* L) {
     AppendFrameName(L, &ar, &text);
   }
   return text;
-}
-
-void RegisterStackApi(lua_State* L) {
-  bind::Function<&get_stack_entry>(L, "get_stack_entry");
-  bind::Function<&debugstack_annotated>(L, "debugstack_annotated");
 }

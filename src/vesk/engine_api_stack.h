@@ -1,5 +1,5 @@
 // vesk/engine_api_stack: the scripts' own stack traces, `get_stack_entry` and
-// `debugstack_annotated`.
+// `debugstack_annotated`, read from the calling state (registered by engine_api_bind).
 #pragma once
 
 #include <string>
@@ -13,6 +13,3 @@ std::string get_stack_entry(lua_State* L, int level);
 // The standard traceback, annotated with " in frame (<name>)" on levels whose first local is a
 // table with a string or number field "__name".
 std::string debugstack_annotated(lua_State* L);
-
-// Registers both as globals.
-void RegisterStackApi(lua_State* L);

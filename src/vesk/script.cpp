@@ -8,7 +8,7 @@
 #include "vesk/LuaGL_common.h"
 #include "vesk/LuaGL_ext.h"
 #include "vesk/core_glutil_bind.h"
-#include "vesk/engine_api.h"
+#include "vesk/engine_api_bind.h"
 #include "vesk/script_globals.h"
 #include "vesk/script_layer.h"
 #include "vesk/texture_api.h"

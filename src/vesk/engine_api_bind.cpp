@@ -1,0 +1,38 @@
+// vesk/engine_api_bind: the engine API in the script state, and the registrations of the parts
+// that bind themselves (script objects, performance bars, sounds, textures).
+#include "vesk/engine_api_bind.h"
+
+#include "vesk/bind/bind.h"
+#include "vesk/engine_api.h"
+#include "vesk/engine_api_stack.h"
+#include "vesk/os.h"
+#include "vesk/perfbar_bind.h"
+#include "vesk/screenshot.h"
+#include "vesk/scripted_objects.h"
+#include "vesk/sound_api_bind.h"
+#include "vesk/texture_api_bind.h"
+
+void RegisterEngineApi(lua_State* L) {
+  bind::Function<&WindowInFocus>(L, "WindowInFocus");
+  bind::Function<&GetMouseX>(L, "GetMouseX");
+  bind::Function<&GetMouseY>(L, "GetMouseY");
+  bind::Function<&ShowMouseCursor>(L, "ShowMouseCursor");
+  bind::Function<&IsKeyDownFrame>(L, "IsKeyDownFrame");
+  bind::Function<&WasKeyPressed_Frame>(L, "WasKeyPressed_Frame");
+  bind::Function<&GetScreenX>(L, "GetScreenX");
+  bind::Function<&GetScreenY>(L, "GetScreenY");
+  bind::Function<&GetMidName>(L, "GetMidName");
+  bind::Function<&TriggerExit>(L, "TriggerExit");
+  bind::Function<&GetConfigDirectory>(L, "GetConfigDirectory");
+  bind::Function<&MakeConfigDirectory>(L, "MakeConfigDirectory");
+  bind::Function<&GetDesktopDirectory>(L, "GetDesktopDirectory");
+  bind::Function<&SetNoTexture>(L, "SetNoTexture");
+  bind::Function<&GluPerspective>(L, "gluPerspective");
+  bind::Function<&ScreenshotTo>(L, "ScreenshotTo");
+  bind::Function<&get_stack_entry>(L, "get_stack_entry");
+  bind::Function<&debugstack_annotated>(L, "debugstack_annotated");
+  RegisterScriptedObjects(L);
+  RegisterPerfBarApi(L);
+  RegisterSoundApi(L);
+  RegisterTextureApi(L);
+}
