@@ -4,24 +4,25 @@
 #include <cstring>
 
 #include "vesk/LuaGL_common.h"
+#include "vesk/bind/bind.h"
 
 namespace luagl {
 
-void ArgErrorDetail(lua_State* L, const char* fn, const char* detail) {
-  lua_pushfstring(L, "incorrect argument to function 'gl.%s'%s", fn, detail);
+void ArgErrorDetail(lua_State* L, const char* detail) {
+  lua_pushfstring(L, "incorrect argument to function 'gl.%s'%s", bind::FunctionName(L), detail);
   lua_error(L);
   __builtin_unreachable();
 }
 
-void ArgError(lua_State* L, const char* fn) { ArgErrorDetail(L, fn, ""); }
+void ArgError(lua_State* L) { ArgErrorDetail(L, ""); }
 
-void EnumError(lua_State* L, const char* fn) {
-  lua_pushfstring(L, "incorrect string argument to function 'gl.%s'", fn);
+void EnumError(lua_State* L) {
+  lua_pushfstring(L, "incorrect string argument to function 'gl.%s'", bind::FunctionName(L));
   lua_error(L);
   __builtin_unreachable();
 }
 
-void CheckArgs(lua_State* L, const char* kinds, const char* fn) {
+void CheckArgs(lua_State* L, const char* kinds) {
   for (int i = 1; kinds[i - 1] != '\0'; ++i) {
     bool fits = false;
     switch (kinds[i - 1]) {
@@ -31,7 +32,7 @@ void CheckArgs(lua_State* L, const char* kinds, const char* fn) {
       case 'b': fits = lua_isboolean(L, i); break;
       case 't': fits = lua_istable(L, i); break;
     }
-    if (!fits) ArgError(L, fn);
+    if (!fits) ArgError(L);
   }
 }
 
@@ -64,9 +65,9 @@ GLenum ParseEnumArg(lua_State* L, int index) {
   return GlEnums().Parse(view);
 }
 
-GLenum ToEnum(lua_State* L, int index, const char* fn) {
+GLenum ToEnum(lua_State* L, int index) {
   GLenum value = ParseEnumArg(L, index);
-  if (value == kGlEnumError) EnumError(L, fn);
+  if (value == kGlEnumError) EnumError(L);
   return value;
 }
 
@@ -94,14 +95,14 @@ uint32_t ToUint(double value) {
   return static_cast<uint32_t>(static_cast<int64_t>(value));
 }
 
-size_t TableLength(lua_State* L, int index, const char* fn) {
+size_t TableLength(lua_State* L, int index) {
   size_t n = lua_objlen(L, index);
-  if (n > kMaxElements) ArgError(L, fn);
+  if (n > kMaxElements) ArgError(L);
   return n;
 }
 
-std::vector<GLboolean> FlagArray(lua_State* L, int index, const char* fn) {
-  size_t n = TableLength(L, index, fn);
+std::vector<GLboolean> FlagArray(lua_State* L, int index) {
+  size_t n = TableLength(L, index);
   std::vector<GLboolean> out(n);
   for (size_t i = 0; i < n; ++i) {
     lua_rawgeti(L, index, static_cast<int>(i + 1));
@@ -161,10 +162,10 @@ int MapComponents(GLenum target) {
   }
 }
 
-size_t PixelCount(lua_State* L, GLint width, GLint height, int components, const char* fn) {
+size_t PixelCount(lua_State* L, GLint width, GLint height, int components) {
   if (width <= 0 || height <= 0) return 0;
   uint64_t count = uint64_t(width) * uint64_t(height) * uint64_t(components);
-  if (count > kMaxElements) ArgError(L, fn);
+  if (count > kMaxElements) ArgError(L);
   return static_cast<size_t>(count);
 }
 

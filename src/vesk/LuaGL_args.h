@@ -22,19 +22,22 @@ constexpr size_t kMaxElements = size_t{1} << 24;
 constexpr int32_t kMaxObjectsPerCall = 1 << 16;
 constexpr int64_t kMaxMeshPoints = int64_t{1} << 20;
 
-// "incorrect argument to function 'gl.<fn>'": the arguments' types do not fit.
-[[noreturn]] void ArgError(lua_State* L, const char* fn);
-// "incorrect string argument to function 'gl.<fn>'": an enum argument names nothing.
-[[noreturn]] void EnumError(lua_State* L, const char* fn);
-// A message of the form "incorrect argument to function 'gl.<fn>'<detail>".
-[[noreturn]] void ArgErrorDetail(lua_State* L, const char* fn, const char* detail);
+// The messages name the running gl function by the name it was registered with (see
+// GlFunction), as "gl.<name>".
+
+// "incorrect argument to function 'gl.<name>'": the arguments' types do not fit.
+[[noreturn]] void ArgError(lua_State* L);
+// "incorrect string argument to function 'gl.<name>'": an enum argument names nothing.
+[[noreturn]] void EnumError(lua_State* L);
+// A message of the form "incorrect argument to function 'gl.<name>'<detail>".
+[[noreturn]] void ArgErrorDetail(lua_State* L, const char* detail);
 
 // Checks the kinds of arguments 1..n: 'n' number (numeric strings pass), 'e' and 's' string
 // (numbers pass), 'b' boolean, 't' table. Raises ArgError on the first mismatch.
-void CheckArgs(lua_State* L, const char* kinds, const char* fn);
+void CheckArgs(lua_State* L, const char* kinds);
 
 // The enum at `index`, whose type was already checked; raises EnumError when it names nothing.
-GLenum ToEnum(lua_State* L, int index, const char* fn);
+GLenum ToEnum(lua_State* L, int index);
 // The enum at `index` or kGlEnumError; numbers never name a constant.
 GLenum ParseEnumArg(lua_State* L, int index);
 // A mask argument: a mask string, or a number taken as an integer.
@@ -51,7 +54,7 @@ inline float FloatArg(lua_State* L, int index) {
 }
 
 // The table's length (its # border), raising ArgError above kMaxElements.
-size_t TableLength(lua_State* L, int index, const char* fn);
+size_t TableLength(lua_State* L, int index);
 
 // Element conversions of the table readers.
 template <typename T>
@@ -74,8 +77,8 @@ template <> inline uint8_t ElementFrom<uint8_t>(lua_State* L, int index) {
 // A flat table as an array of at least `min_size` elements (missing ones are 0). Elements that
 // are not numbers read as 0. Flags (GLboolean) follow Lua truth.
 template <typename T>
-std::vector<T> FlatArray(lua_State* L, int index, const char* fn, size_t min_size = 0) {
-  size_t n = TableLength(L, index, fn);
+std::vector<T> FlatArray(lua_State* L, int index, size_t min_size = 0) {
+  size_t n = TableLength(L, index);
   std::vector<T> out(n > min_size ? n : min_size);
   for (size_t i = 0; i < n; ++i) {
     lua_rawgeti(L, index, static_cast<int>(i + 1));
@@ -84,24 +87,23 @@ std::vector<T> FlatArray(lua_State* L, int index, const char* fn, size_t min_siz
   }
   return out;
 }
-std::vector<GLboolean> FlagArray(lua_State* L, int index, const char* fn);
+std::vector<GLboolean> FlagArray(lua_State* L, int index);
 
 // A table of rows, row-major. Fails (returns false) when the table has no rows or any row is
 // not a table; short rows read as 0.
 template <typename T>
-bool NestedArray(lua_State* L, int index, const char* fn, std::vector<T>* out, int* rows,
-                 int* columns) {
-  size_t row_count = TableLength(L, index, fn);
+bool NestedArray(lua_State* L, int index, std::vector<T>* out, int* rows, int* columns) {
+  size_t row_count = TableLength(L, index);
   if (row_count == 0) return false;
   size_t column_count = 0;
   for (size_t r = 0; r < row_count; ++r) {
     lua_rawgeti(L, index, static_cast<int>(r + 1));
     bool is_table = lua_istable(L, -1);
-    if (is_table && r == 0) column_count = TableLength(L, -1, fn);
+    if (is_table && r == 0) column_count = TableLength(L, -1);
     lua_pop(L, 1);
     if (!is_table) return false;
   }
-  if (column_count != 0 && row_count > kMaxElements / column_count) ArgError(L, fn);
+  if (column_count != 0 && row_count > kMaxElements / column_count) ArgError(L);
   out->assign(row_count * column_count, T());
   for (size_t r = 0; r < row_count; ++r) {
     lua_rawgeti(L, index, static_cast<int>(r + 1));
@@ -160,6 +162,6 @@ int MapComponents(GLenum target);
 
 // Checks width x height x components against kMaxElements; raises ArgError beyond it and
 // returns 0 for negative sizes (which OpenGL rejects without touching memory).
-size_t PixelCount(lua_State* L, GLint width, GLint height, int components, const char* fn);
+size_t PixelCount(lua_State* L, GLint width, GLint height, int components);
 
 }  // namespace luagl

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vesk/LuaGL_args.h"
+#include "vesk/LuaGL_functions.h"
 
 using namespace luagl;
 
@@ -68,17 +69,17 @@ HeldBuffer<GLuint>& Selection() {
 // Pointer functions
 
 // (array [, size]): with a size the array is flat, without it nested, one row per vertex.
-int SizedPointer(lua_State* L, const char* fn, HeldBuffer<GLdouble>& held, GLenum pointer_name,
+int SizedPointer(lua_State* L, HeldBuffer<GLdouble>& held, GLenum pointer_name,
                  void (*install)(GLint, GLenum, GLsizei, const void*)) {
-  CheckArgs(L, "t", fn);
+  CheckArgs(L, "t");
   std::vector<GLdouble> values;
   int size;
   if (lua_isnumber(L, 2)) {
     size = IntArg(L, 2);
-    values = FlatArray<GLdouble>(L, 1, fn);
+    values = FlatArray<GLdouble>(L, 1);
   } else {
     int rows = 0;
-    if (!NestedArray(L, 1, fn, &values, &rows, &size)) ArgError(L, fn);
+    if (!NestedArray(L, 1, &values, &rows, &size)) ArgError(L);
   }
   held.Replace(std::move(values), size, pointer_name,
                [&](const GLdouble* data) { install(size, GL_DOUBLE, 0, data); });
@@ -96,39 +97,36 @@ void InstallTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void*
 }
 
 int GlVertexPointer(lua_State* L) {
-  return SizedPointer(L, "VertexPointer", Arrays().vertex, GL_VERTEX_ARRAY_POINTER,
-                      InstallVertexPointer);
+  return SizedPointer(L, Arrays().vertex, GL_VERTEX_ARRAY_POINTER, InstallVertexPointer);
 }
 int GlColorPointer(lua_State* L) {
-  return SizedPointer(L, "ColorPointer", Arrays().color, GL_COLOR_ARRAY_POINTER,
-                      InstallColorPointer);
+  return SizedPointer(L, Arrays().color, GL_COLOR_ARRAY_POINTER, InstallColorPointer);
 }
 int GlTexCoordPointer(lua_State* L) {
-  return SizedPointer(L, "TexCoordPointer", Arrays().tex_coord, GL_TEXTURE_COORD_ARRAY_POINTER,
+  return SizedPointer(L, Arrays().tex_coord, GL_TEXTURE_COORD_ARRAY_POINTER,
                       InstallTexCoordPointer);
 }
 
 int GlNormalPointer(lua_State* L) {
-  CheckArgs(L, "t", "NormalPointer");
+  CheckArgs(L, "t");
   std::vector<GLdouble> values;
   int rows = 0, columns = 0;
-  if (!NestedArray(L, 1, "NormalPointer", &values, &rows, &columns))
-    values = FlatArray<GLdouble>(L, 1, "NormalPointer");
+  if (!NestedArray(L, 1, &values, &rows, &columns)) values = FlatArray<GLdouble>(L, 1);
   Arrays().normal.Replace(std::move(values), 3, GL_NORMAL_ARRAY_POINTER,
                           [](const GLdouble* data) { glNormalPointer(GL_DOUBLE, 0, data); });
   return 0;
 }
 
 int GlIndexPointer(lua_State* L) {
-  CheckArgs(L, "t", "IndexPointer");
-  Arrays().index.Replace(FlatArray<GLdouble>(L, 1, "IndexPointer"), 1, GL_INDEX_ARRAY_POINTER,
+  CheckArgs(L, "t");
+  Arrays().index.Replace(FlatArray<GLdouble>(L, 1), 1, GL_INDEX_ARRAY_POINTER,
                          [](const GLdouble* data) { glIndexPointer(GL_DOUBLE, 0, data); });
   return 0;
 }
 
 int GlEdgeFlagPointer(lua_State* L) {
-  CheckArgs(L, "t", "EdgeFlagPointer");
-  Arrays().edge_flag.Replace(FlagArray(L, 1, "EdgeFlagPointer"), 1, GL_EDGE_FLAG_ARRAY_POINTER,
+  CheckArgs(L, "t");
+  Arrays().edge_flag.Replace(FlagArray(L, 1), 1, GL_EDGE_FLAG_ARRAY_POINTER,
                              [](const GLboolean* data) { glEdgeFlagPointer(0, data); });
   return 0;
 }
@@ -186,32 +184,31 @@ bool ArraysCover(size_t needed) {
 }
 
 int GlDrawArrays(lua_State* L) {
-  CheckArgs(L, "enn", "DrawArrays");
-  GLenum mode = ToEnum(L, 1, "DrawArrays");
+  CheckArgs(L, "enn");
+  GLenum mode = ToEnum(L, 1);
   GLint first = IntArg(L, 2);
   GLsizei count = IntArg(L, 3);
   // Negative values are OpenGL's own errors and read nothing.
-  if (first >= 0 && count > 0 && !ArraysCover(size_t(first) + size_t(count)))
-    ArgError(L, "DrawArrays");
+  if (first >= 0 && count > 0 && !ArraysCover(size_t(first) + size_t(count))) ArgError(L);
   glDrawArrays(mode, first, count);
   return 0;
 }
 
 int GlDrawElements(lua_State* L) {
-  CheckArgs(L, "et", "DrawElements");
-  GLenum mode = ToEnum(L, 1, "DrawElements");
-  std::vector<GLushort> indices = FlatArray<GLushort>(L, 2, "DrawElements");
+  CheckArgs(L, "et");
+  GLenum mode = ToEnum(L, 1);
+  std::vector<GLushort> indices = FlatArray<GLushort>(L, 2);
   if (!indices.empty() &&
       !ArraysCover(size_t(*std::max_element(indices.begin(), indices.end())) + 1))
-    ArgError(L, "DrawElements");
+    ArgError(L);
   glDrawElements(mode, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
   return 0;
 }
 
 int GlArrayElement(lua_State* L) {
-  CheckArgs(L, "n", "ArrayElement");
+  CheckArgs(L, "n");
   GLint i = IntArg(L, 1);
-  if (i < 0 || !ArraysCover(size_t(i) + 1)) ArgError(L, "ArrayElement");
+  if (i < 0 || !ArraysCover(size_t(i) + 1)) ArgError(L);
   glArrayElement(i);
   return 0;
 }
@@ -253,17 +250,17 @@ void FillRememberedTable(lua_State* L, void* key, const HeldBuffer<T>& held) {
 }
 
 // A buffer size from a script: negative sizes are OpenGL's error and get no memory.
-size_t BufferSize(lua_State* L, int index, const char* fn) {
+size_t BufferSize(lua_State* L, int index) {
   GLint size = IntArg(L, index);
-  if (size > 0 && static_cast<size_t>(size) > kMaxElements) ArgError(L, fn);
+  if (size > 0 && static_cast<size_t>(size) > kMaxElements) ArgError(L);
   return size > 0 ? static_cast<size_t>(size) : 0;
 }
 
 int GlFeedbackBuffer(lua_State* L) {
-  CheckArgs(L, "ne", "FeedbackBuffer");
-  GLenum type = ToEnum(L, 2, "FeedbackBuffer");
+  CheckArgs(L, "ne");
+  GLenum type = ToEnum(L, 2);
   GLint size = IntArg(L, 1);
-  std::vector<GLfloat> buffer(BufferSize(L, 1, "FeedbackBuffer"));
+  std::vector<GLfloat> buffer(BufferSize(L, 1));
   bool fresh = Feedback().Replace(std::move(buffer), 1, GL_FEEDBACK_BUFFER_POINTER,
                                   [&](GLfloat* data) { glFeedbackBuffer(size, type, data); });
   PushRememberedTable(L, &gFeedbackTableKey, fresh);
@@ -271,9 +268,9 @@ int GlFeedbackBuffer(lua_State* L) {
 }
 
 int GlSelectBuffer(lua_State* L) {
-  CheckArgs(L, "n", "SelectBuffer");
+  CheckArgs(L, "n");
   GLint size = IntArg(L, 1);
-  std::vector<GLuint> buffer(BufferSize(L, 1, "SelectBuffer"));
+  std::vector<GLuint> buffer(BufferSize(L, 1));
   bool fresh = Selection().Replace(std::move(buffer), 1, GL_SELECTION_BUFFER_POINTER,
                                    [&](GLuint* data) { glSelectBuffer(size, data); });
   PushRememberedTable(L, &gSelectionTableKey, fresh);
@@ -283,8 +280,8 @@ int GlSelectBuffer(lua_State* L) {
 // Leaving feedback or selection mode copies what OpenGL wrote into the table that
 // FeedbackBuffer or SelectBuffer returned.
 int GlRenderMode(lua_State* L) {
-  CheckArgs(L, "e", "RenderMode");
-  GLenum mode = ToEnum(L, 1, "RenderMode");
+  CheckArgs(L, "e");
+  GLenum mode = ToEnum(L, 1);
   GLint previous = GL_RENDER;
   glGetIntegerv(GL_RENDER_MODE, &previous);
   glRenderMode(mode);
@@ -297,8 +294,8 @@ int GlRenderMode(lua_State* L) {
 // Reading the held arrays back
 
 int GlGetPointer(lua_State* L) {
-  CheckArgs(L, "en", "GetPointer");
-  GLenum pname = ToEnum(L, 1, "GetPointer");
+  CheckArgs(L, "en");
+  GLenum pname = ToEnum(L, 1);
   GLint count = IntArg(L, 2);
   void* pointer = nullptr;
   glGetPointerv(pname, &pointer);
@@ -346,7 +343,7 @@ bool FindHeldArray(const void* pointer, GlHeldArray* out) {
          Matches(pointer, Selection(), GlHeldArray::kUint, out);
 }
 
-const luaL_Reg kGlArrayFunctions[] = {
+const GlFunction kGlArrayFunctions[] = {
     {"VertexPointer", GlVertexPointer},
     {"ColorPointer", GlColorPointer},
     {"TexCoordPointer", GlTexCoordPointer},

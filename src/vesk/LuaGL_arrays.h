@@ -8,8 +8,6 @@
 
 #include <cstddef>
 
-#include <lua.hpp>
-
 // One array that OpenGL holds the address of, as scripts may read it back.
 struct GlHeldArray {
   enum Type { kDouble, kFloat, kUint, kByte };
@@ -28,5 +26,3 @@ void MeasureArraysForBegin();
 void EndArrayMeasure();
 // Any change to the client arrays (pointers, enables, PopClientAttrib) invalidates the measure.
 void ForgetArrayMeasure();
-
-extern const luaL_Reg kGlArrayFunctions[];

@@ -3,8 +3,8 @@
 #include <lua.hpp>
 
 #include "Plon/foundation/Base.h"
-#include "vesk/LuaGL_arrays.h"
 #include "vesk/LuaGL_functions.h"
+#include "vesk/bind/bind.h"
 
 GlEnumMaps::GlEnumMaps(const GlEnumName* table) {
   for (const GlEnumName* entry = table; entry->name != nullptr; ++entry) {
@@ -59,12 +59,20 @@ std::string GlMaskToString(uint32_t mask) {
   return text;
 }
 
+void RegisterGlFunctions(lua_State* L, const GlFunction* list) {
+  static const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
+  luaL_register(L, "gl", kNoFunctions);  // pushes the table, made and recorded if new
+  for (const GlFunction* entry = list; entry->name != nullptr; ++entry) {
+    const char* message_name = entry->message_name ? entry->message_name : entry->name;
+    bind::PushNamedFunction(L, entry->function, message_name);
+    lua_setfield(L, -2, entry->name);
+  }
+  lua_pop(L, 1);
+}
+
 void OpenGlBinding(lua_State* L) {
   GlEnums();
-  for (const luaL_Reg* list :
-       {kGlStateFunctions, kGlDrawFunctions, kGlArrayFunctions, kGlQueryFunctions,
-        kGlPixelFunctions}) {
-    luaL_register(L, "gl", list);
-    lua_pop(L, 1);
-  }
+  for (const GlFunction* list : {kGlStateFunctions, kGlDrawFunctions, kGlArrayFunctions,
+                                 kGlQueryFunctions, kGlPixelFunctions})
+    RegisterGlFunctions(L, list);
 }

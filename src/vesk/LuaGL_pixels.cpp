@@ -17,12 +17,12 @@ namespace {
 // Pixel rectangles
 
 int GlDrawPixels(lua_State* L) {
-  CheckArgs(L, "nnet", "DrawPixels");
-  GLenum format = ToEnum(L, 3, "DrawPixels");
+  CheckArgs(L, "nnet");
+  GLenum format = ToEnum(L, 3);
   GLsizei width = IntArg(L, 1), height = IntArg(L, 2);
-  size_t needed = PixelCount(L, width, height, PixelComponents(format), "DrawPixels");
-  if (TableLength(L, 4, "DrawPixels") < needed) ArgError(L, "DrawPixels");
-  std::vector<GLfloat> pixels = FlatArray<GLfloat>(L, 4, "DrawPixels");
+  size_t needed = PixelCount(L, width, height, PixelComponents(format));
+  if (TableLength(L, 4) < needed) ArgError(L);
+  std::vector<GLfloat> pixels = FlatArray<GLfloat>(L, 4);
   TightPixelStore tight(TightPixelStore::kUnpack);
   glDrawPixels(width, height, format, GL_FLOAT, pixels.data());
   return 0;
@@ -31,11 +31,10 @@ int GlDrawPixels(lua_State* L) {
 // The pixels are written into the table argument at 1..width*height*components, bottom row
 // first as OpenGL reads them; nothing is returned.
 int GlReadPixels(lua_State* L) {
-  CheckArgs(L, "nnnnet", "ReadPixels");
-  GLenum format = ToEnum(L, 5, "ReadPixels");
+  CheckArgs(L, "nnnnet");
+  GLenum format = ToEnum(L, 5);
   GLsizei width = IntArg(L, 3), height = IntArg(L, 4);
-  std::vector<GLfloat> pixels(
-      PixelCount(L, width, height, PixelComponents(format), "ReadPixels"), 0.0f);
+  std::vector<GLfloat> pixels(PixelCount(L, width, height, PixelComponents(format)), 0.0f);
   {
     TightPixelStore tight(TightPixelStore::kPack);
     glReadPixels(IntArg(L, 1), IntArg(L, 2), width, height, format, GL_FLOAT, pixels.data());
@@ -48,9 +47,8 @@ int GlReadPixels(lua_State* L) {
 }
 
 int GlCopyPixels(lua_State* L) {
-  CheckArgs(L, "nnnne", "CopyPixels");
-  glCopyPixels(IntArg(L, 1), IntArg(L, 2), IntArg(L, 3), IntArg(L, 4),
-               ToEnum(L, 5, "CopyPixels"));
+  CheckArgs(L, "nnnne");
+  glCopyPixels(IntArg(L, 1), IntArg(L, 2), IntArg(L, 3), IntArg(L, 4), ToEnum(L, 5));
   return 0;
 }
 
@@ -58,10 +56,10 @@ int GlCopyPixels(lua_State* L) {
 // Bitmaps and stipples
 
 int GlBitmap(lua_State* L) {
-  CheckArgs(L, "nnnnt", "Bitmap");
+  CheckArgs(L, "nnnnt");
   std::vector<GLubyte> bits;
   int rows = 0, columns = 0;
-  if (!NestedArray(L, 5, "Bitmap", &bits, &rows, &columns)) ArgError(L, "Bitmap");
+  if (!NestedArray(L, 5, &bits, &rows, &columns)) ArgError(L);
   // Width is the row length in our table; OpenGL reads only ceil(width / 8) bytes of a row.
   TightPixelStore tight(TightPixelStore::kUnpack);
   glBitmap(columns, rows, FloatArg(L, 1), FloatArg(L, 2), FloatArg(L, 3), FloatArg(L, 4),
@@ -72,14 +70,14 @@ int GlBitmap(lua_State* L) {
 constexpr size_t kStippleBytes = 32 * 4;
 
 int GlPolygonStipple(lua_State* L) {
-  CheckArgs(L, "t", "PolygonStipple");
+  CheckArgs(L, "t");
   std::vector<GLubyte> mask;
   int rows = 0, columns = 0;
-  if (NestedArray(L, 1, "PolygonStipple", &mask, &rows, &columns)) {
-    if (rows < 32 || columns != 4) ArgError(L, "PolygonStipple");
+  if (NestedArray(L, 1, &mask, &rows, &columns)) {
+    if (rows < 32 || columns != 4) ArgError(L);
   } else {
-    if (TableLength(L, 1, "PolygonStipple") < kStippleBytes) ArgError(L, "PolygonStipple");
-    mask = FlatArray<GLubyte>(L, 1, "PolygonStipple");
+    if (TableLength(L, 1) < kStippleBytes) ArgError(L);
+    mask = FlatArray<GLubyte>(L, 1);
   }
   TightPixelStore tight(TightPixelStore::kUnpack);
   glPolygonStipple(mask.data());
@@ -97,9 +95,9 @@ int GlGetPolygonStipple(lua_State* L) {
 }
 
 int GlPixelMap(lua_State* L) {
-  CheckArgs(L, "et", "PixelMap");
-  GLenum map = ToEnum(L, 1, "PixelMap");
-  std::vector<GLfloat> values = FlatArray<GLfloat>(L, 2, "PixelMap");
+  CheckArgs(L, "et");
+  GLenum map = ToEnum(L, 1);
+  std::vector<GLfloat> values = FlatArray<GLfloat>(L, 2);
   TightPixelStore tight(TightPixelStore::kUnpack);
   glPixelMapfv(map, static_cast<GLsizei>(values.size()), values.data());
   return 0;
@@ -109,10 +107,10 @@ int GlPixelMap(lua_State* L) {
 // Texture images
 
 int GlGetTexImage(lua_State* L) {
-  CheckArgs(L, "ene", "GetTexImage");
-  GLenum target = ToEnum(L, 1, "GetTexImage");
-  GLenum format = ToEnum(L, 3, "GetTexImage");
-  if (format < GL_RED || format > GL_LUMINANCE_ALPHA) EnumError(L, "GetTexImage");
+  CheckArgs(L, "ene");
+  GLenum target = ToEnum(L, 1);
+  GLenum format = ToEnum(L, 3);
+  if (format < GL_RED || format > GL_LUMINANCE_ALPHA) EnumError(L);
   GLint level = IntArg(L, 2);
   GLint width = 0, height = 0, depth = 0;
   glGetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &width);
@@ -122,8 +120,8 @@ int GlGetTexImage(lua_State* L) {
                  : format == GL_LUMINANCE_ALPHA ? 2 : 1;
   // Depth counts for three-dimensional and array targets, which OpenGL reads whole.
   size_t layers = static_cast<size_t>(std::max(depth, 1));
-  size_t count = PixelCount(L, width, height, components, "GetTexImage");
-  if (count != 0 && layers > kMaxElements / count) ArgError(L, "GetTexImage");
+  size_t count = PixelCount(L, width, height, components);
+  if (count != 0 && layers > kMaxElements / count) ArgError(L);
   std::vector<GLfloat> pixels(count * layers, 0.0f);
   if (!pixels.empty()) {
     TightPixelStore tight(TightPixelStore::kPack);
@@ -135,25 +133,25 @@ int GlGetTexImage(lua_State* L) {
 
 int GlCopyTexImage(lua_State* L) {
   if (lua_gettop(L) >= 7) {
-    CheckArgs(L, "nennnnn", "CopyTexImage");
-    glCopyTexImage2D(GL_TEXTURE_2D, IntArg(L, 1), ToEnum(L, 2, "CopyTexImage"), IntArg(L, 4),
-                     IntArg(L, 5), IntArg(L, 6), IntArg(L, 7), IntArg(L, 3));
+    CheckArgs(L, "nennnnn");
+    glCopyTexImage2D(GL_TEXTURE_2D, IntArg(L, 1), ToEnum(L, 2), IntArg(L, 4), IntArg(L, 5),
+                     IntArg(L, 6), IntArg(L, 7), IntArg(L, 3));
     return 0;
   }
-  CheckArgs(L, "nennnn", "CopyTexImage");
-  glCopyTexImage1D(GL_TEXTURE_1D, IntArg(L, 1), ToEnum(L, 2, "CopyTexImage"), IntArg(L, 4),
-                   IntArg(L, 5), IntArg(L, 6), IntArg(L, 3));
+  CheckArgs(L, "nennnn");
+  glCopyTexImage1D(GL_TEXTURE_1D, IntArg(L, 1), ToEnum(L, 2), IntArg(L, 4), IntArg(L, 5),
+                   IntArg(L, 6), IntArg(L, 3));
   return 0;
 }
 
 int GlCopyTexSubImage(lua_State* L) {
   if (lua_gettop(L) >= 7) {
-    CheckArgs(L, "nnnnnnn", "CopyTexSubImage");
+    CheckArgs(L, "nnnnnnn");
     glCopyTexSubImage2D(GL_TEXTURE_2D, IntArg(L, 1), IntArg(L, 4), IntArg(L, 6), IntArg(L, 2),
                         IntArg(L, 3), IntArg(L, 5), IntArg(L, 7));
     return 0;
   }
-  CheckArgs(L, "nnnnn", "CopyTexSubImage");
+  CheckArgs(L, "nnnnn");
   glCopyTexSubImage1D(GL_TEXTURE_1D, IntArg(L, 1), IntArg(L, 4), IntArg(L, 2), IntArg(L, 3),
                       IntArg(L, 5));
   return 0;
@@ -163,15 +161,15 @@ int GlCopyTexSubImage(lua_State* L) {
 // Texture objects
 
 int GlBindTexture(lua_State* L) {
-  CheckArgs(L, "en", "BindTexture");
-  glBindTexture(ToEnum(L, 1, "BindTexture"), UintArg(L, 2));
+  CheckArgs(L, "en");
+  glBindTexture(ToEnum(L, 1), UintArg(L, 2));
   return 0;
 }
 
 int GlGenTextures(lua_State* L) {
-  CheckArgs(L, "n", "GenTextures");
+  CheckArgs(L, "n");
   GLsizei count = IntArg(L, 1);
-  if (count > kMaxObjectsPerCall) ArgError(L, "GenTextures");
+  if (count > kMaxObjectsPerCall) ArgError(L);
   std::vector<GLuint> ids(static_cast<size_t>(std::max(count, 0)));
   glGenTextures(count, ids.data());
   PushArray(L, ids.data(), ids.size());
@@ -179,24 +177,24 @@ int GlGenTextures(lua_State* L) {
 }
 
 int GlDeleteTextures(lua_State* L) {
-  CheckArgs(L, "t", "DeleteTextures");
-  std::vector<GLuint> ids = FlatArray<GLuint>(L, 1, "DeleteTextures");
+  CheckArgs(L, "t");
+  std::vector<GLuint> ids = FlatArray<GLuint>(L, 1);
   glDeleteTextures(static_cast<GLsizei>(ids.size()), ids.data());
   return 0;
 }
 
 int GlPrioritizeTextures(lua_State* L) {
-  CheckArgs(L, "tt", "PrioritizeTextures");
-  std::vector<GLuint> ids = FlatArray<GLuint>(L, 1, "PrioritizeTextures");
-  std::vector<GLclampf> priorities = FlatArray<GLclampf>(L, 2, "PrioritizeTextures");
+  CheckArgs(L, "tt");
+  std::vector<GLuint> ids = FlatArray<GLuint>(L, 1);
+  std::vector<GLclampf> priorities = FlatArray<GLclampf>(L, 2);
   glPrioritizeTextures(static_cast<GLsizei>(std::min(ids.size(), priorities.size())), ids.data(),
                        priorities.data());
   return 0;
 }
 
 int GlAreTexturesResident(lua_State* L) {
-  CheckArgs(L, "t", "AreTexturesResident");
-  std::vector<GLuint> ids = FlatArray<GLuint>(L, 1, "AreTexturesResident");
+  CheckArgs(L, "t");
+  std::vector<GLuint> ids = FlatArray<GLuint>(L, 1);
   std::vector<GLboolean> resident(ids.size(), GL_FALSE);
   // When all are resident OpenGL says so and leaves the array alone.
   if (glAreTexturesResident(static_cast<GLsizei>(ids.size()), ids.data(), resident.data()))
@@ -207,14 +205,14 @@ int GlAreTexturesResident(lua_State* L) {
 }
 
 int GlIsTexture(lua_State* L) {
-  CheckArgs(L, "n", "IsTexture");
+  CheckArgs(L, "n");
   lua_pushboolean(L, glIsTexture(UintArg(L, 1)));
   return 1;
 }
 
 }  // namespace
 
-const luaL_Reg kGlPixelFunctions[] = {
+const GlFunction kGlPixelFunctions[] = {
     {"DrawPixels", GlDrawPixels},
     {"ReadPixels", GlReadPixels},
     {"CopyPixels", GlCopyPixels},

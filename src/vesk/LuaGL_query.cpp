@@ -74,8 +74,8 @@ std::vector<GLdouble> QueryDoubles(GLenum pname, GLdouble first) {
 }
 
 int GlGet(lua_State* L) {
-  CheckArgs(L, "e", "Get");
-  GLenum pname = ToEnum(L, 1, "Get");
+  CheckArgs(L, "e");
+  GLenum pname = ToEnum(L, 1);
   if (IsMaskQuery(pname)) {
     GLint mask = 0;
     glGetIntegerv(pname, &mask);
@@ -88,16 +88,16 @@ int GlGet(lua_State* L) {
 }
 
 int GlGetArray(lua_State* L) {
-  CheckArgs(L, "e", "GetArray");
-  GLenum pname = ToEnum(L, 1, "GetArray");
+  CheckArgs(L, "e");
+  GLenum pname = ToEnum(L, 1);
   std::vector<GLdouble> values = QueryDoubles(pname, 0);
   PushArray(L, values.data(), GetValueCount(pname));
   return 1;
 }
 
 int GlGetConst(lua_State* L) {
-  CheckArgs(L, "e", "GetConst");
-  GLenum pname = ToEnum(L, 1, "GetConst");
+  CheckArgs(L, "e");
+  GLenum pname = ToEnum(L, 1);
   std::vector<GLint> values(QueryRoom(pname), 0);
   glGetIntegerv(pname, values.data());
   int n = GetValueCount(pname);
@@ -119,21 +119,21 @@ int GlGetError(lua_State* L) {
 }
 
 int GlGetString(lua_State* L) {
-  CheckArgs(L, "e", "GetString");
-  lua_pushstring(L, reinterpret_cast<const char*>(glGetString(ToEnum(L, 1, "GetString"))));
+  CheckArgs(L, "e");
+  lua_pushstring(L, reinterpret_cast<const char*>(glGetString(ToEnum(L, 1))));
   return 1;
 }
 
 int GlIsEnabled(lua_State* L) {
-  CheckArgs(L, "e", "IsEnabled");
-  lua_pushboolean(L, glIsEnabled(ToEnum(L, 1, "IsEnabled")));
+  CheckArgs(L, "e");
+  lua_pushboolean(L, glIsEnabled(ToEnum(L, 1)));
   return 1;
 }
 
 int GlGetClipPlane(lua_State* L) {
-  CheckArgs(L, "e", "GetClipPlane");
+  CheckArgs(L, "e");
   GLdouble equation[kQueryRoom] = {};
-  glGetClipPlane(ToEnum(L, 1, "GetClipPlane"), equation);
+  glGetClipPlane(ToEnum(L, 1), equation);
   PushArray(L, equation, 4);
   return 1;
 }
@@ -154,34 +154,30 @@ int MaterialValueCount(GLenum pname) {
 }
 
 // GetLight and GetMaterial: (light or face, pname) to a table of as many values as the pname has.
-int PushVectorQuery(lua_State* L, const char* fn, int (*count)(GLenum),
+int PushVectorQuery(lua_State* L, int (*count)(GLenum),
                     void(GLAPIENTRY* get)(GLenum, GLenum, GLfloat*)) {
-  CheckArgs(L, "ee", fn);
-  GLenum which = ToEnum(L, 1, fn);
-  GLenum pname = ToEnum(L, 2, fn);
+  CheckArgs(L, "ee");
+  GLenum which = ToEnum(L, 1);
+  GLenum pname = ToEnum(L, 2);
   GLfloat values[kQueryRoom] = {};
   get(which, pname, values);
   PushArray(L, values, count(pname));
   return 1;
 }
 
-int GlGetLight(lua_State* L) {
-  return PushVectorQuery(L, "GetLight", LightValueCount, glGetLightfv);
-}
+int GlGetLight(lua_State* L) { return PushVectorQuery(L, LightValueCount, glGetLightfv); }
 
-int GlGetMaterial(lua_State* L) {
-  return PushVectorQuery(L, "GetMaterial", MaterialValueCount, glGetMaterialfv);
-}
+int GlGetMaterial(lua_State* L) { return PushVectorQuery(L, MaterialValueCount, glGetMaterialfv); }
 
 int GlGetTexEnv(lua_State* L) {
-  CheckArgs(L, "e", "GetTexEnv");
-  GLenum pname = ToEnum(L, 1, "GetTexEnv");
+  CheckArgs(L, "e");
+  GLenum pname = ToEnum(L, 1);
   if (pname == GL_TEXTURE_ENV_MODE) {
     GLint mode[kQueryRoom] = {};
     glGetTexEnviv(GL_TEXTURE_ENV, pname, mode);
     return PushName(L, static_cast<GLenum>(mode[0]));
   }
-  if (pname != GL_TEXTURE_ENV_COLOR) EnumError(L, "GetTexEnv");
+  if (pname != GL_TEXTURE_ENV_COLOR) EnumError(L);
   GLfloat color[kQueryRoom] = {};
   glGetTexEnvfv(GL_TEXTURE_ENV, pname, color);
   PushArray(L, color, 4);
@@ -189,9 +185,9 @@ int GlGetTexEnv(lua_State* L) {
 }
 
 int GlGetTexParameter(lua_State* L) {
-  CheckArgs(L, "ee", "GetTexParameter");
-  GLenum target = ToEnum(L, 1, "GetTexParameter");
-  GLenum pname = ToEnum(L, 2, "GetTexParameter");
+  CheckArgs(L, "ee");
+  GLenum target = ToEnum(L, 1);
+  GLenum pname = ToEnum(L, 2);
   if (pname == GL_TEXTURE_BORDER_COLOR || pname == GL_TEXTURE_PRIORITY) {
     GLfloat values[kQueryRoom] = {};
     glGetTexParameterfv(target, pname, values);
@@ -208,9 +204,9 @@ int GlGetTexParameter(lua_State* L) {
 }
 
 int GlGetTexLevelParameter(lua_State* L) {
-  CheckArgs(L, "ene", "GetTexLevelParameter");
-  GLenum target = ToEnum(L, 1, "GetTexLevelParameter");
-  GLenum pname = ToEnum(L, 3, "GetTexLevelParameter");
+  CheckArgs(L, "ene");
+  GLenum target = ToEnum(L, 1);
+  GLenum pname = ToEnum(L, 3);
   GLfloat values[kQueryRoom] = {};
   glGetTexLevelParameterfv(target, IntArg(L, 2), pname, values);
   lua_pushnumber(L, values[0]);
@@ -218,9 +214,9 @@ int GlGetTexLevelParameter(lua_State* L) {
 }
 
 int GlGetTexGen(lua_State* L) {
-  CheckArgs(L, "ee", "GetTexGen");
-  GLenum coord = ToEnum(L, 1, "GetTexGen");
-  GLenum pname = ToEnum(L, 2, "GetTexGen");
+  CheckArgs(L, "ee");
+  GLenum coord = ToEnum(L, 1);
+  GLenum pname = ToEnum(L, 2);
   if (pname == GL_TEXTURE_GEN_MODE) {
     GLint mode[kQueryRoom] = {};
     glGetTexGeniv(coord, pname, mode);
@@ -236,9 +232,9 @@ int GlGetTexGen(lua_State* L) {
 // Evaluator maps and pixel maps
 
 int GlGetMap(lua_State* L) {
-  CheckArgs(L, "ee", "GetMap");
-  GLenum target = ToEnum(L, 1, "GetMap");
-  GLenum query = ToEnum(L, 2, "GetMap");
+  CheckArgs(L, "ee");
+  GLenum target = ToEnum(L, 1);
+  GLenum query = ToEnum(L, 2);
   GLint order[kQueryRoom] = {1, 1};
   glGetMapiv(target, GL_ORDER, order);
   // Orders are at most MAX_EVAL_ORDER; anything else means OpenGL answered nonsense.
@@ -269,8 +265,8 @@ GLenum PixelMapSizeQuery(GLenum map) {
 }
 
 int GlGetPixelMap(lua_State* L) {
-  CheckArgs(L, "e", "GetPixelMap");
-  GLenum map = ToEnum(L, 1, "GetPixelMap");
+  CheckArgs(L, "e");
+  GLenum map = ToEnum(L, 1);
   GLint size = 0;
   glGetIntegerv(PixelMapSizeQuery(map), &size);
   GLint max_size = 0;
@@ -286,7 +282,7 @@ int GlGetPixelMap(lua_State* L) {
 
 }  // namespace
 
-const luaL_Reg kGlQueryFunctions[] = {
+const GlFunction kGlQueryFunctions[] = {
     {"Get", GlGet},
     {"GetArray", GlGetArray},
     {"GetConst", GlGetConst},

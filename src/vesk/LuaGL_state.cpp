@@ -23,18 +23,18 @@ int NoArguments(lua_State*) {
 // ---------------------------------------------------------------------------------------------
 // Enums only
 
-#define GL_ENUM_FUNCTION_1(Name, call)                   \
-  int Gl##Name(lua_State* L) {                           \
-    CheckArgs(L, "e", #Name);                            \
-    call(ToEnum(L, 1, #Name));                           \
-    return 0;                                            \
+#define GL_ENUM_FUNCTION_1(Name, call) \
+  int Gl##Name(lua_State* L) {         \
+    CheckArgs(L, "e");                 \
+    call(ToEnum(L, 1));                \
+    return 0;                          \
   }
-#define GL_ENUM_FUNCTION_2(Name, call)                   \
-  int Gl##Name(lua_State* L) {                           \
-    CheckArgs(L, "ee", #Name);                           \
-    GLenum a = ToEnum(L, 1, #Name);                      \
-    call(a, ToEnum(L, 2, #Name));                        \
-    return 0;                                            \
+#define GL_ENUM_FUNCTION_2(Name, call) \
+  int Gl##Name(lua_State* L) {         \
+    CheckArgs(L, "ee");                \
+    GLenum a = ToEnum(L, 1);           \
+    call(a, ToEnum(L, 2));             \
+    return 0;                          \
   }
 
 GL_ENUM_FUNCTION_1(Clear, glClear)
@@ -56,8 +56,8 @@ GL_ENUM_FUNCTION_2(Hint, glHint)
 GL_ENUM_FUNCTION_2(PolygonMode, glPolygonMode)
 
 int GlBegin(lua_State* L) {
-  CheckArgs(L, "e", "Begin");
-  GLenum mode = ToEnum(L, 1, "Begin");
+  CheckArgs(L, "e");
+  GLenum mode = ToEnum(L, 1);
   MeasureArraysForBegin();
   glBegin(mode);
   return 0;
@@ -71,16 +71,16 @@ int GlEnd(lua_State*) {
 
 // The client-array switches change what ArrayElement may read.
 int GlEnableClientState(lua_State* L) {
-  CheckArgs(L, "e", "EnableClientState");
+  CheckArgs(L, "e");
   ForgetArrayMeasure();
-  glEnableClientState(ToEnum(L, 1, "EnableClientState"));
+  glEnableClientState(ToEnum(L, 1));
   return 0;
 }
 
 int GlDisableClientState(lua_State* L) {
-  CheckArgs(L, "e", "DisableClientState");
+  CheckArgs(L, "e");
   ForgetArrayMeasure();
-  glDisableClientState(ToEnum(L, 1, "DisableClientState"));
+  glDisableClientState(ToEnum(L, 1));
   return 0;
 }
 
@@ -91,10 +91,10 @@ int GlPopClientAttrib(lua_State*) {
 }
 
 int GlStencilOp(lua_State* L) {
-  CheckArgs(L, "eee", "StencilOp");
-  GLenum fail = ToEnum(L, 1, "StencilOp");
-  GLenum zfail = ToEnum(L, 2, "StencilOp");
-  glStencilOp(fail, zfail, ToEnum(L, 3, "StencilOp"));
+  CheckArgs(L, "eee");
+  GLenum fail = ToEnum(L, 1);
+  GLenum zfail = ToEnum(L, 2);
+  glStencilOp(fail, zfail, ToEnum(L, 3));
   return 0;
 }
 
@@ -102,108 +102,108 @@ int GlStencilOp(lua_State* L) {
 // Numbers only
 
 // A few functions report wrong numbers with the enum message; scripts may match on it.
-void CheckNumbersEnumMessage(lua_State* L, int count, const char* fn) {
+void CheckNumbersEnumMessage(lua_State* L, int count) {
   for (int i = 1; i <= count; ++i)
-    if (!lua_isnumber(L, i)) EnumError(L, fn);
+    if (!lua_isnumber(L, i)) EnumError(L);
 }
 
 int GlClearColor(lua_State* L) {
-  CheckArgs(L, "nnnn", "ClearColor");
+  CheckArgs(L, "nnnn");
   glClearColor(FloatArg(L, 1), FloatArg(L, 2), FloatArg(L, 3), FloatArg(L, 4));
   return 0;
 }
 int GlClearDepth(lua_State* L) {
-  CheckArgs(L, "n", "ClearDepth");
+  CheckArgs(L, "n");
   glClearDepth(FloatArg(L, 1));
   return 0;
 }
 int GlClearStencil(lua_State* L) {
-  CheckArgs(L, "n", "ClearStencil");
+  CheckArgs(L, "n");
   glClearStencil(IntArg(L, 1));
   return 0;
 }
 int GlDepthRange(lua_State* L) {
-  CheckArgs(L, "nn", "DepthRange");
+  CheckArgs(L, "nn");
   glDepthRange(FloatArg(L, 1), FloatArg(L, 2));
   return 0;
 }
 int GlFrustum(lua_State* L) {
-  CheckArgs(L, "nnnnnn", "Frustum");
+  CheckArgs(L, "nnnnnn");
   glFrustum(NumArg(L, 1), NumArg(L, 2), NumArg(L, 3), NumArg(L, 4), NumArg(L, 5), NumArg(L, 6));
   return 0;
 }
 int GlOrtho(lua_State* L) {
-  CheckNumbersEnumMessage(L, 6, "Ortho");
+  CheckNumbersEnumMessage(L, 6);
   glOrtho(NumArg(L, 1), NumArg(L, 2), NumArg(L, 3), NumArg(L, 4), NumArg(L, 5), NumArg(L, 6));
   return 0;
 }
 int GlLineWidth(lua_State* L) {
-  CheckArgs(L, "n", "LineWidth");
+  CheckArgs(L, "n");
   glLineWidth(FloatArg(L, 1));
   return 0;
 }
 int GlPointSize(lua_State* L) {
-  CheckNumbersEnumMessage(L, 1, "PointSize");
+  CheckNumbersEnumMessage(L, 1);
   glPointSize(FloatArg(L, 1));
   return 0;
 }
 int GlPolygonOffset(lua_State* L) {
-  CheckNumbersEnumMessage(L, 2, "PolygonOffset");
+  CheckNumbersEnumMessage(L, 2);
   glPolygonOffset(FloatArg(L, 1), FloatArg(L, 2));
   return 0;
 }
 int GlRotate(lua_State* L) {
-  CheckArgs(L, "nnnn", "Rotate");
+  CheckArgs(L, "nnnn");
   glRotated(NumArg(L, 1), NumArg(L, 2), NumArg(L, 3), NumArg(L, 4));
   return 0;
 }
 int GlScale(lua_State* L) {
-  CheckArgs(L, "nnn", "Scale");
+  CheckArgs(L, "nnn");
   glScaled(NumArg(L, 1), NumArg(L, 2), NumArg(L, 3));
   return 0;
 }
 int GlTranslate(lua_State* L) {
-  CheckArgs(L, "nnn", "Translate");
+  CheckArgs(L, "nnn");
   glTranslated(NumArg(L, 1), NumArg(L, 2), NumArg(L, 3));
   return 0;
 }
 int GlScissor(lua_State* L) {
-  CheckArgs(L, "nnnn", "Scissor");
+  CheckArgs(L, "nnnn");
   glScissor(IntArg(L, 1), IntArg(L, 2), IntArg(L, 3), IntArg(L, 4));
   return 0;
 }
 int GlViewport(lua_State* L) {
-  CheckArgs(L, "nnnn", "Viewport");
+  CheckArgs(L, "nnnn");
   glViewport(IntArg(L, 1), IntArg(L, 2), IntArg(L, 3), IntArg(L, 4));
   return 0;
 }
 int GlClearAccum(lua_State* L) {
-  CheckArgs(L, "nnnn", "ClearAccum");
+  CheckArgs(L, "nnnn");
   glClearAccum(FloatArg(L, 1), FloatArg(L, 2), FloatArg(L, 3), FloatArg(L, 4));
   return 0;
 }
 int GlClearIndex(lua_State* L) {
-  CheckArgs(L, "n", "ClearIndex");
+  CheckArgs(L, "n");
   glClearIndex(FloatArg(L, 1));
   return 0;
 }
 int GlLoadName(lua_State* L) {
-  CheckArgs(L, "n", "LoadName");
+  CheckArgs(L, "n");
   glLoadName(UintArg(L, 1));
   return 0;
 }
 int GlPushName(lua_State* L) {
-  CheckArgs(L, "n", "PushName");
+  CheckArgs(L, "n");
   glPushName(UintArg(L, 1));
   return 0;
 }
 int GlPassThrough(lua_State* L) {
-  CheckNumbersEnumMessage(L, 1, "PassThrough");
+  CheckNumbersEnumMessage(L, 1);
   glPassThrough(FloatArg(L, 1));
   return 0;
 }
 int GlPixelZoom(lua_State* L) {
-  CheckNumbersEnumMessage(L, 2, "PixelZoom");
+  CheckNumbersEnumMessage(L, 2);
   glPixelZoom(FloatArg(L, 1), FloatArg(L, 2));
   return 0;
 }
@@ -212,13 +212,13 @@ int GlPixelZoom(lua_State* L) {
 // Enum and number
 
 int GlAccum(lua_State* L) {
-  CheckArgs(L, "en", "Accum");
-  glAccum(ToEnum(L, 1, "Accum"), FloatArg(L, 2));
+  CheckArgs(L, "en");
+  glAccum(ToEnum(L, 1), FloatArg(L, 2));
   return 0;
 }
 int GlAlphaFunc(lua_State* L) {
-  CheckArgs(L, "en", "AlphaFunc");
-  glAlphaFunc(ToEnum(L, 1, "AlphaFunc"), FloatArg(L, 2));
+  CheckArgs(L, "en");
+  glAlphaFunc(ToEnum(L, 1), FloatArg(L, 2));
   return 0;
 }
 
@@ -226,32 +226,32 @@ int GlAlphaFunc(lua_State* L) {
 // Masks and write switches
 
 int GlStencilFunc(lua_State* L) {
-  CheckArgs(L, "ens", "StencilFunc");
-  glStencilFunc(ToEnum(L, 1, "StencilFunc"), IntArg(L, 2), ToMask(L, 3));
+  CheckArgs(L, "ens");
+  glStencilFunc(ToEnum(L, 1), IntArg(L, 2), ToMask(L, 3));
   return 0;
 }
 int GlStencilMask(lua_State* L) {
-  CheckArgs(L, "s", "StencilMask");
+  CheckArgs(L, "s");
   glStencilMask(ToMask(L, 1));
   return 0;
 }
 int GlIndexMask(lua_State* L) {
-  CheckArgs(L, "s", "IndexMask");
+  CheckArgs(L, "s");
   glIndexMask(ToMask(L, 1));
   return 0;
 }
 int GlLineStipple(lua_State* L) {
-  CheckArgs(L, "ns", "LineStipple");
+  CheckArgs(L, "ns");
   glLineStipple(IntArg(L, 1), static_cast<GLushort>(ToMask(L, 2)));
   return 0;
 }
 int GlDepthMask(lua_State* L) {
-  CheckArgs(L, "b", "DepthMask");
+  CheckArgs(L, "b");
   glDepthMask(lua_toboolean(L, 1) ? GL_TRUE : GL_FALSE);
   return 0;
 }
 int GlColorMask(lua_State* L) {
-  CheckArgs(L, "bbbb", "ColorMask");
+  CheckArgs(L, "bbbb");
   glColorMask(lua_toboolean(L, 1) ? GL_TRUE : GL_FALSE, lua_toboolean(L, 2) ? GL_TRUE : GL_FALSE,
               lua_toboolean(L, 3) ? GL_TRUE : GL_FALSE, lua_toboolean(L, 4) ? GL_TRUE : GL_FALSE);
   return 0;
@@ -289,152 +289,146 @@ int MaterialValues(GLenum pname) {
 // A parameter vector from a table: shorter than what OpenGL reads is an argument error; the
 // array is padded with zeros so an unusual pname cannot read past it either.
 template <typename T>
-std::vector<T> ParameterVector(lua_State* L, int index, int needed, const char* fn) {
-  if (TableLength(L, index, fn) < static_cast<size_t>(needed)) ArgError(L, fn);
-  return FlatArray<T>(L, index, fn, 16);
+std::vector<T> ParameterVector(lua_State* L, int index, int needed) {
+  if (TableLength(L, index) < static_cast<size_t>(needed)) ArgError(L);
+  return FlatArray<T>(L, index, 16);
 }
 
 // The last argument of Fog, TexEnv and TexParameter: a table, a number or an enum name.
 enum class ValueKind { kTable, kNumber, kEnum };
-ValueKind SetterValueKind(lua_State* L, int index, const char* fn) {
+ValueKind SetterValueKind(lua_State* L, int index) {
   if (lua_istable(L, index)) return ValueKind::kTable;
   if (lua_isnumber(L, index)) return ValueKind::kNumber;
   if (lua_isstring(L, index)) return ValueKind::kEnum;
-  ArgError(L, fn);
+  ArgError(L);
 }
 
 int GlFog(lua_State* L) {
-  CheckArgs(L, "e", "Fog");
-  ValueKind kind = SetterValueKind(L, 2, "Fog");
-  GLenum pname = ToEnum(L, 1, "Fog");
+  CheckArgs(L, "e");
+  ValueKind kind = SetterValueKind(L, 2);
+  GLenum pname = ToEnum(L, 1);
   switch (kind) {
     case ValueKind::kTable:
-      glFogfv(pname, ParameterVector<GLfloat>(L, 2, FogValues(pname), "Fog").data());
+      glFogfv(pname, ParameterVector<GLfloat>(L, 2, FogValues(pname)).data());
       break;
     case ValueKind::kNumber: glFogf(pname, FloatArg(L, 2)); break;
-    case ValueKind::kEnum: glFogi(pname, static_cast<GLint>(ToEnum(L, 2, "Fog"))); break;
+    case ValueKind::kEnum: glFogi(pname, static_cast<GLint>(ToEnum(L, 2))); break;
   }
   return 0;
 }
 
 int GlTexEnv(lua_State* L) {
-  CheckArgs(L, "e", "TexEnv");
-  ValueKind kind = SetterValueKind(L, 2, "TexEnv");
-  GLenum pname = ToEnum(L, 1, "TexEnv");
+  CheckArgs(L, "e");
+  ValueKind kind = SetterValueKind(L, 2);
+  GLenum pname = ToEnum(L, 1);
   switch (kind) {
     case ValueKind::kTable:
-      glTexEnvfv(GL_TEXTURE_ENV, pname,
-                 ParameterVector<GLfloat>(L, 2, TexEnvValues(pname), "TexEnv").data());
+      glTexEnvfv(GL_TEXTURE_ENV, pname, ParameterVector<GLfloat>(L, 2, TexEnvValues(pname)).data());
       break;
     case ValueKind::kNumber: glTexEnvf(GL_TEXTURE_ENV, pname, FloatArg(L, 2)); break;
     case ValueKind::kEnum:
-      glTexEnvi(GL_TEXTURE_ENV, pname, static_cast<GLint>(ToEnum(L, 2, "TexEnv")));
+      glTexEnvi(GL_TEXTURE_ENV, pname, static_cast<GLint>(ToEnum(L, 2)));
       break;
   }
   return 0;
 }
 
 int GlTexParameter(lua_State* L) {
-  CheckArgs(L, "ee", "TexParameter");
-  ValueKind kind = SetterValueKind(L, 3, "TexParameter");
-  GLenum target = ToEnum(L, 1, "TexParameter");
-  GLenum pname = ToEnum(L, 2, "TexParameter");
+  CheckArgs(L, "ee");
+  ValueKind kind = SetterValueKind(L, 3);
+  GLenum target = ToEnum(L, 1);
+  GLenum pname = ToEnum(L, 2);
   switch (kind) {
     case ValueKind::kTable:
       glTexParameterfv(target, pname,
-                       ParameterVector<GLfloat>(L, 3, TexParameterValues(pname), "TexParameter")
-                           .data());
+                       ParameterVector<GLfloat>(L, 3, TexParameterValues(pname)).data());
       break;
     case ValueKind::kNumber: glTexParameterf(target, pname, FloatArg(L, 3)); break;
-    case ValueKind::kEnum:
-      glTexParameteri(target, pname, static_cast<GLint>(ToEnum(L, 3, "TexParameter")));
-      break;
+    case ValueKind::kEnum: glTexParameteri(target, pname, static_cast<GLint>(ToEnum(L, 3))); break;
   }
   return 0;
 }
 
 int GlTexGen(lua_State* L) {
-  CheckArgs(L, "ee", "TexGen");
+  CheckArgs(L, "ee");
   bool table = lua_istable(L, 3);
-  if (!table && !lua_isstring(L, 3)) ArgError(L, "TexGen");
-  GLenum coord = ToEnum(L, 1, "TexGen");
-  GLenum pname = ToEnum(L, 2, "TexGen");
+  if (!table && !lua_isstring(L, 3)) ArgError(L);
+  GLenum coord = ToEnum(L, 1);
+  GLenum pname = ToEnum(L, 2);
   if (table)
-    glTexGendv(coord, pname, ParameterVector<GLdouble>(L, 3, TexGenValues(pname), "TexGen").data());
+    glTexGendv(coord, pname, ParameterVector<GLdouble>(L, 3, TexGenValues(pname)).data());
   else
-    glTexGeni(coord, pname, static_cast<GLint>(ToEnum(L, 3, "TexGen")));
+    glTexGeni(coord, pname, static_cast<GLint>(ToEnum(L, 3)));
   return 0;
 }
 
 // Light, LightModel and Material: a table (the vector form) or a number.
-bool TableOrNumber(lua_State* L, int index, const char* fn) {
+bool TableOrNumber(lua_State* L, int index) {
   if (lua_istable(L, index)) return true;
-  if (!lua_isnumber(L, index)) ArgError(L, fn);
+  if (!lua_isnumber(L, index)) ArgError(L);
   return false;
 }
 
 int GlLight(lua_State* L) {
-  CheckArgs(L, "ee", "Light");
-  bool table = TableOrNumber(L, 3, "Light");
-  GLenum light = ToEnum(L, 1, "Light");
-  GLenum pname = ToEnum(L, 2, "Light");
+  CheckArgs(L, "ee");
+  bool table = TableOrNumber(L, 3);
+  GLenum light = ToEnum(L, 1);
+  GLenum pname = ToEnum(L, 2);
   if (table)
-    glLightfv(light, pname, ParameterVector<GLfloat>(L, 3, LightValues(pname), "Light").data());
+    glLightfv(light, pname, ParameterVector<GLfloat>(L, 3, LightValues(pname)).data());
   else
     glLightf(light, pname, FloatArg(L, 3));
   return 0;
 }
 
 int GlLightModel(lua_State* L) {
-  CheckArgs(L, "e", "LightModel");
-  bool table = TableOrNumber(L, 2, "LightModel");
-  GLenum pname = ToEnum(L, 1, "LightModel");
+  CheckArgs(L, "e");
+  bool table = TableOrNumber(L, 2);
+  GLenum pname = ToEnum(L, 1);
   if (table)
-    glLightModelfv(pname,
-                   ParameterVector<GLfloat>(L, 2, LightModelValues(pname), "LightModel").data());
+    glLightModelfv(pname, ParameterVector<GLfloat>(L, 2, LightModelValues(pname)).data());
   else
     glLightModelf(pname, FloatArg(L, 2));
   return 0;
 }
 
 int GlMaterial(lua_State* L) {
-  CheckArgs(L, "ee", "Material");
-  bool table = TableOrNumber(L, 3, "Material");
-  GLenum face = ToEnum(L, 1, "Material");
-  GLenum pname = ToEnum(L, 2, "Material");
+  CheckArgs(L, "ee");
+  bool table = TableOrNumber(L, 3);
+  GLenum face = ToEnum(L, 1);
+  GLenum pname = ToEnum(L, 2);
   if (table)
-    glMaterialfv(face, pname,
-                 ParameterVector<GLfloat>(L, 3, MaterialValues(pname), "Material").data());
+    glMaterialfv(face, pname, ParameterVector<GLfloat>(L, 3, MaterialValues(pname)).data());
   else
     glMaterialf(face, pname, FloatArg(L, 3));
   return 0;
 }
 
 // PixelStore and PixelTransfer: a number, or a boolean as 1 or 0.
-float NumberOrBoolean(lua_State* L, int index, const char* fn) {
+float NumberOrBoolean(lua_State* L, int index) {
   if (lua_isboolean(L, index)) return lua_toboolean(L, index) ? 1.0f : 0.0f;
-  if (!lua_isnumber(L, index)) ArgError(L, fn);
+  if (!lua_isnumber(L, index)) ArgError(L);
   return FloatArg(L, index);
 }
 
 int GlPixelStore(lua_State* L) {
-  CheckArgs(L, "e", "PixelStore");
-  float value = NumberOrBoolean(L, 2, "PixelStore");
-  glPixelStoref(ToEnum(L, 1, "PixelStore"), value);
+  CheckArgs(L, "e");
+  float value = NumberOrBoolean(L, 2);
+  glPixelStoref(ToEnum(L, 1), value);
   return 0;
 }
 
 int GlPixelTransfer(lua_State* L) {
-  CheckArgs(L, "e", "PixelTransfer");
-  float value = NumberOrBoolean(L, 2, "PixelTransfer");
-  glPixelTransferf(ToEnum(L, 1, "PixelTransfer"), value);
+  CheckArgs(L, "e");
+  float value = NumberOrBoolean(L, 2);
+  glPixelTransferf(ToEnum(L, 1), value);
   return 0;
 }
 
 int GlClipPlane(lua_State* L) {
-  CheckArgs(L, "et", "ClipPlane");
-  GLenum plane = ToEnum(L, 1, "ClipPlane");
-  glClipPlane(plane, ParameterVector<GLdouble>(L, 2, 4, "ClipPlane").data());
+  CheckArgs(L, "et");
+  GLenum plane = ToEnum(L, 1);
+  glClipPlane(plane, ParameterVector<GLdouble>(L, 2, 4).data());
   return 0;
 }
 
@@ -442,19 +436,19 @@ int GlClipPlane(lua_State* L) {
 // Matrices
 
 int GlLoadMatrix(lua_State* L) {
-  CheckArgs(L, "t", "LoadMatrix");
-  glLoadMatrixd(ParameterVector<GLdouble>(L, 1, 16, "LoadMatrix").data());
+  CheckArgs(L, "t");
+  glLoadMatrixd(ParameterVector<GLdouble>(L, 1, 16).data());
   return 0;
 }
 int GlMultMatrix(lua_State* L) {
-  CheckArgs(L, "t", "MultMatrix");
-  glMultMatrixd(ParameterVector<GLdouble>(L, 1, 16, "MultMatrix").data());
+  CheckArgs(L, "t");
+  glMultMatrixd(ParameterVector<GLdouble>(L, 1, 16).data());
   return 0;
 }
 
 }  // namespace
 
-const luaL_Reg kGlStateFunctions[] = {
+const GlFunction kGlStateFunctions[] = {
     {"Finish", NoArguments<glFinish>},
     {"Flush", NoArguments<glFlush>},
     {"LoadIdentity", NoArguments<glLoadIdentity>},

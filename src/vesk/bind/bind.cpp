@@ -42,7 +42,7 @@ int DefaultToString(lua_State* L) {
 
 int NoConstructor(lua_State* L) {
   luaL_where(L, 1);
-  lua_pushfstring(L, "%s has no constructor", lua_tostring(L, lua_upvalueindex(1)));
+  lua_pushfstring(L, "%s has no constructor", FunctionName(L));
   lua_concat(L, 2);
   return lua_error(L);
 }
@@ -81,7 +81,7 @@ bool DescribeBox(lua_State* L, int index, const char** name) {
 
 void PushMismatch(lua_State* L, const char* const* expected, int expected_count, bool method) {
   std::string text = "bad call to ";
-  text += lua_tostring(L, lua_upvalueindex(1));
+  text += FunctionName(L);
   text += '(';
   bool first = true;
   for (int i = method ? 1 : 0; i < expected_count; ++i) {

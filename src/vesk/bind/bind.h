@@ -102,7 +102,7 @@ int InvokeList(lua_State* L, TypeList<P...> params) {
   return Invoke<C>(L, params, std::index_sequence_for<P...>{});
 }
 
-// Pushes the argument-mismatch message for `name` (upvalue 1 of the running function):
+// Pushes the argument-mismatch message for the running function's name (FunctionName):
 // "<where>bad call to <name>(<expected>); got (<actual>)".
 void PushMismatch(lua_State* L, const char* const* expected, int expected_count, bool method);
 
@@ -126,6 +126,8 @@ int Thunk(lua_State* L) {
 
 // Pushes a C closure of `fn` with `name` as its upvalue (used in error messages).
 void PushNamedFunction(lua_State* L, lua_CFunction fn, const char* name);
+// The name the running function was pushed with.
+inline const char* FunctionName(lua_State* L) { return lua_tostring(L, lua_upvalueindex(1)); }
 
 // Registers F as the global function `name`.
 template <auto F>
