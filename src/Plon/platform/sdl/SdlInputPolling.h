@@ -15,7 +15,7 @@
 
 class InputPollingThread : public Thread {
  public:
-  explicit InputPollingThread(OsWindowData* data) : data_(data) {}
+  explicit InputPollingThread(OsWindowData* data) : Thread("input polling"), data_(data) {}
 
   // The rest is called with the window's mutex held.
 
