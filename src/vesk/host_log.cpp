@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Plon/foundation/LogStream.h"
 #include "vesk/util.h"
 
 namespace {
@@ -19,10 +20,10 @@ void HostFatalErrorHandler(const std::string& message) {
 
 }  // namespace
 
-void HostLogCallback(const std::string& finished_line) {
-  std::fputs(finished_line.c_str(), stderr);
+void HostLogCallback(std::string_view finished_line) {
+  StandardErrorStream().Write(finished_line);
   std::deque<std::string>& history = History();
-  history.push_back(finished_line);
+  history.emplace_back(finished_line);
   if (history.size() > kLogHistoryLines) history.pop_front();
 }
 

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 
 // Installs the host's log callback (echo off) and then, unconditionally, its fatal-error
 // handler, which logs "FATAL EXPLOSION OF FAILURE: %s" and fails CHECK(0).
@@ -14,4 +15,4 @@ const std::deque<std::string>& GetLogHistory();
 constexpr size_t kLogHistoryLines = 10000;
 
 // The host callback's work for one finished line (exposed for tests).
-void HostLogCallback(const std::string& finished_line);
+void HostLogCallback(std::string_view finished_line);
