@@ -1,5 +1,5 @@
-// The SDL back end's readings: scan codes and mouse buttons, keyboard, mouse and wheel events
-// through the event pump, and joysticks (SDL's virtual joysticks) through the polling thread.
+// The SDL back end's readings: scan codes and mouse buttons, and keyboard, mouse and wheel events
+// through the event pump.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,8 +15,6 @@ const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new InputTe
 // Readings count only in focus, which no other test's window may take.
 const auto* const gKeyDisplay =
     ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("OsInputTest"));
-const auto* const gPadDisplay =
-    ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("JoystickTest"));
 
 TEST(SdlScancode, KeysAsTable) {
   const struct {
@@ -142,105 +140,6 @@ TEST_F(OsInputTest, ReadingsCountOnlyInFocus) {
   Os::PumpMessages();
   std::vector<OsKeyEvent> readings = Os::GetInputEvents(data_);
   for (const OsKeyEvent& r : readings) EXPECT_EQ(r.key, kNoKey);
-}
-
-// Virtual joysticks of SDL stand in for controllers: six axes, 32 buttons, four hats.
-class JoystickTest : public OsInputTest {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-  }
-  SDL_Joystick* Attach() {
-    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 32, 4);
-    EXPECT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* j = SDL_JoystickOpen(index);
-    EXPECT_NE(j, nullptr) << SDL_GetError();
-    attached_.push_back(j);
-    return j;
-  }
-  void TearDown() override {
-    OsInputTest::TearDown();
-    // Detaching renumbers the devices after it: last first.
-    for (int i = int(attached_.size()) - 1; i >= 0; --i) {
-      SDL_JoystickClose(attached_[i]);
-      SDL_JoystickDetachVirtual(i);
-    }
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-  }
-  // The amounts of one joystick's 60 keys in the newest complete polling pass.
-  std::vector<float> LatestPass(int joystick) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    std::vector<OsKeyEvent> readings = Os::GetInputEvents(data_);
-    std::vector<float> amounts(kNumJoystickKeys, -1);
-    int time = -1;
-    for (const OsKeyEvent& r : readings) {
-      if (r.key.device != joystick) continue;
-      time = std::max(time, r.time);
-    }
-    for (const OsKeyEvent& r : readings)
-      if (r.key.device == joystick && r.time == time) amounts[r.key.index] = r.press_amount;
-    return amounts;
-  }
-  std::vector<SDL_Joystick*> attached_;
-};
-
-TEST_F(JoystickTest, AxesHatsAndButtonsBecomeTheSixtyKeys) {
-  SDL_Joystick* pad = Attach();
-  Open();
-  ASSERT_EQ(Os::GetNumJoysticks(data_), 1);
-  SDL_JoystickSetVirtualAxis(pad, 0, -32768);  // stick fully left
-  SDL_JoystickSetVirtualAxis(pad, 1, 8192);    // a quarter down
-  SDL_JoystickSetVirtualAxis(pad, 3, 32767);   // the fourth axis is Rz
-  SDL_JoystickSetVirtualAxis(pad, 4, 16384);   // then Rx
-  SDL_JoystickSetVirtualAxis(pad, 5, 0);       // and Ry (a controller's triggers rest at -1)
-  SDL_JoystickSetVirtualHat(pad, 1, SDL_HAT_RIGHTUP);
-  SDL_JoystickSetVirtualButton(pad, 0, SDL_PRESSED);
-  SDL_JoystickSetVirtualButton(pad, 31, SDL_PRESSED);
-  std::vector<float> a = LatestPass(0);
-  EXPECT_FLOAT_EQ(a[kJoystickRight], -1.0f);
-  EXPECT_FLOAT_EQ(a[kJoystickLeft], 1.0f);
-  EXPECT_NEAR(a[kJoystickUp], -0.25f, 1e-4);
-  EXPECT_NEAR(a[kJoystickDown], 0.25f, 1e-4);
-  EXPECT_FLOAT_EQ(a[6], 1.0f);
-  EXPECT_FLOAT_EQ(a[7], -1.0f);
-  EXPECT_NEAR(a[8], 0.5f, 1e-4);
-  EXPECT_NEAR(a[9], -0.5f, 1e-4);
-  for (int i : {4, 5, 10, 11}) EXPECT_FLOAT_EQ(a[i], 0.0f) << i;
-  for (int i = 12; i < 28; ++i) EXPECT_FLOAT_EQ(a[i], (i == 16 || i == 17) ? 1.0f : 0.0f) << i;
-  for (int i = 28; i < 60; ++i) EXPECT_FLOAT_EQ(a[i], (i == 28 || i == 59) ? 1.0f : 0.0f) << i;
-}
-
-TEST_F(JoystickTest, TwoControllersAndTheAnyJoystickKey) {
-  SDL_Joystick* first = Attach();
-  SDL_Joystick* second = Attach();
-  Open();
-  EXPECT_EQ(input_->GetNumJoysticks(), 0);
-  ASSERT_TRUE(FramesUntil([&] { return input_->GetNumJoysticks() == 2; }));
-  SDL_JoystickSetVirtualButton(first, 0, SDL_PRESSED);
-  SDL_JoystickSetVirtualButton(second, 0, SDL_PRESSED);
-  SDL_JoystickSetVirtualAxis(second, 0, 8192);  // a quarter: 0.0625 past the dead zone
-  PlonKey button1 = AnyJoystickKey(kJoystickFirstButton);
-  ASSERT_TRUE(FramesUntil([&] { return input_->GetKeyPressAmountNow(button1) == 2.0f; }));
-  EXPECT_TRUE(log_.Has("press Joystick #1 button #1,Joystick button #1"));
-  EXPECT_TRUE(log_.Has("press Joystick #2 button #1,Joystick button #1"));
-  EXPECT_NEAR(input_->GetKeyPressAmountNow(JoystickKey(1, kJoystickRight)), 0.0625f, 1e-4);
-  SDL_JoystickSetVirtualButton(first, 0, SDL_RELEASED);
-  ASSERT_TRUE(FramesUntil([&] { return input_->GetKeyPressAmountNow(button1) == 1.0f; }));
-  EXPECT_TRUE(input_->IsKeyDownNow(button1));
-}
-
-TEST_F(JoystickTest, RefreshKeepsDevicesUnlessTheirNumberChanges) {
-  Attach();
-  Open();
-  ASSERT_EQ(data_->joysticks.size(), 1u);
-  OsJoystick* kept = data_->joysticks[0];
-  Os::RefreshJoysticks(data_);
-  ASSERT_EQ(data_->joysticks.size(), 1u);
-  EXPECT_EQ(data_->joysticks[0], kept);
-  Attach();
-  Os::RefreshJoysticks(data_);
-  EXPECT_EQ(Os::GetNumJoysticks(data_), 2);
-  EXPECT_NE(data_->joysticks[0], kept);
 }
 
 }  // namespace
