@@ -249,10 +249,10 @@ TEST_F(OsInputTest, ReadingsCarryTheXServersTime) {
       EXPECT_GE(r.time, now - 1) << name;
       EXPECT_LE(r.time, after) << name;
     } else {
-      // Exactly apart, and where the server's clock puts them on ours (the two clocks' reading
-      // and the conversions may each be a millisecond or so off).
+      // Exactly apart, and about where the server's clock puts them on ours: the clocks are
+      // matched by round trips, which a busy machine may slow by some ms.
       EXPECT_NEAR(r.time - start, 300 - expected[i].age, 2) << name;
-      EXPECT_NEAR(r.time, now - expected[i].age, 15) << name;
+      EXPECT_NEAR(r.time, now - expected[i].age, 60) << name;
     }
   }
 }

@@ -113,12 +113,15 @@ void SyncServerClock(SDL_Window* window) {
       s.xinput_opcode = -1;
   }
   // Appending nothing changes nothing, but the server reports the change with its time. After
-  // the round trip the report is in, and the pump hands it to the filter at once.
-  unsigned char nothing = 0;
-  XChangeProperty(display, info.info.x11.window, s.probe, XA_INTEGER, 32, PropModeAppend, &nothing,
-                  0);
-  XSync(display, False);
-  SDL_PumpEvents();
+  // the round trip the report is in, and the pump hands it to the filter at once. A busy machine
+  // may hold the program up between the two: the best of a few rounds counts.
+  for (int round = 0; round < 3; ++round) {
+    unsigned char nothing = 0;
+    XChangeProperty(display, info.info.x11.window, s.probe, XA_INTEGER, 32, PropModeAppend,
+                    &nothing, 0);
+    XSync(display, False);
+    SDL_PumpEvents();
+  }
   DropUnclaimedServerTime();
 }
 
