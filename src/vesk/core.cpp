@@ -78,6 +78,14 @@ void CallFromFrameLoop(int num_args) {
   if (!EndScriptCall(num_args, 0)) FailScriptCall(ScriptFailure::kCrash);
 }
 
+// What F12 does: the state is handed over, and the scripts start afresh. Scripts that failed
+// (while developing) have nothing to hand over; their state may be closed already.
+void ReloadScripts() {
+  if (ScriptsRunning()) SaveScriptState();
+  if (gScriptState) StopScripting();
+  StartScripting(loop.argc, loop.argv);
+}
+
 }  // namespace
 
 bool HostStartUp(const char* title, const char* font_file, int width, int height, int argc,
@@ -137,30 +145,29 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
 
 void HostFrame() {
   System::Think();
+  Input* input = window()->GetInput();
 
   PushPerfBar(&kLoopMeasurement, 0, 0, 0.5f);
   const int now = System::GetTime();
-  BeginScriptCall("UI_Loop");
-  lua_pushnumber(gScriptState, now - loop.previous_time);
+  if (ScriptsRunning()) {
+    BeginScriptCall("UI_Loop");
+    lua_pushnumber(gScriptState, now - loop.previous_time);
+    CallFromFrameLoop(1);
+  }
   loop.previous_time = now;
-  CallFromFrameLoop(1);
   PopPerfBar(&kLoopMeasurement);
 
-  if (window()->GetInput()->IsKeyDownFrame(kReloadKey)) {
-    if (!loop.reload_key_was_down) {
-      SaveScriptState();
-      StopScripting();
-      StartScripting(loop.argc, loop.argv);
-    }
-    loop.reload_key_was_down = true;
-  } else {
-    loop.reload_key_was_down = false;
-  }
+  const bool reload_key_down = input->IsKeyDownFrame(kReloadKey);
+  const bool reload_key_pressed = reload_key_down && !loop.reload_key_was_down;
+  loop.reload_key_was_down = reload_key_down;
+  if (reload_key_pressed) ReloadScripts();
 
-  PushPerfBar(&kGcMeasurement, 0, 0.5f, 0);
-  BeginScriptCall("gcstep");
-  CallFromFrameLoop(0);
-  PopPerfBar(&kGcMeasurement);
+  if (ScriptsRunning()) {
+    PushPerfBar(&kGcMeasurement, 0, 0.5f, 0);
+    BeginScriptCall("gcstep");
+    CallFromFrameLoop(0);
+    PopPerfBar(&kGcMeasurement);
+  }
 
   DestroyKilledObjects();
   FlushGlDeletions();
@@ -170,8 +177,8 @@ void HostFrame() {
 void HostShutDown() {
   window()->GetInput()->RemoveListener(loop.key_list.get());
   loop.key_list.reset();
-  SaveScriptState();
-  StopScripting();
+  if (ScriptsRunning()) SaveScriptState();
+  if (gScriptState) StopScripting();
   DestroyKilledObjects();  // what closing the script state released
   StopAllSounds();
   System::ShutDown();
