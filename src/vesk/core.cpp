@@ -25,6 +25,7 @@
 #include "vesk/script_key_list.h"
 #include "vesk/sound_api.h"
 #include "vesk/util.h"
+#include "vesk/watch_mode.h"
 
 int gScreenWidth = 0;
 int gScreenHeight = 0;
@@ -134,7 +135,9 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
 
   Input* input = window()->GetInput();
   SetScriptInput(input);
+  if (WatchOptionGiven()) SetWatchMode(true);
   StartScripting(loop.argc, loop.argv);
+  ShowScriptErrors();
 
   loop.key_list = std::make_unique<KeyList>(input);
   input->AddListener(loop.key_list.get());
@@ -160,7 +163,9 @@ void HostFrame() {
   const bool reload_key_down = input->IsKeyDownFrame(kReloadKey);
   const bool reload_key_pressed = reload_key_down && !loop.reload_key_was_down;
   loop.reload_key_was_down = reload_key_down;
-  if (reload_key_pressed) ReloadScripts();
+  if (DataChangedAndSettled(now) || reload_key_pressed) ReloadScripts();
+  ShowScriptErrors();
+  if (ScriptErrorShown() && input->IsKeyPressedNoRepeat(kKeyEscape)) gExitRequested = true;
 
   if (ScriptsRunning()) {
     PushPerfBar(&kGcMeasurement, 0, 0.5f, 0);
@@ -180,6 +185,7 @@ void HostShutDown() {
   if (ScriptsRunning()) SaveScriptState();
   if (gScriptState) StopScripting();
   DestroyKilledObjects();  // what closing the script state released
+  SetWatchMode(false);
   StopAllSounds();
   System::ShutDown();
   loop.font.reset();

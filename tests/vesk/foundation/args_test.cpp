@@ -257,7 +257,9 @@ TEST(HostOptions, HelpPrintsTheNoteAndEveryOptionAndExitsZero) {
             "that's OK 'cause there aren't really any usable enduser parameters\n"
             "addrline: Call addr2line for stack traces\n"
             "help: Get help\n"
-            "report: Attempt to report errors\n");
+            "report: Attempt to report errors\n"
+            "watch: Reload the scripts when a file under data/ changes; a script error pauses "
+            "the game\n");
   EXPECT_NE(r.err.find("] report: Attempt to report errors\n\n"), std::string::npos) << r.err;
 }
 
