@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,10 @@
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/core_glutil.h"
 #include "vesk/engine_api.h"
+#include "vesk/game_folder.h"
 #include "vesk/host_icon.h"
 #include "vesk/host_log.h"
+#include "vesk/new_game.h"
 #include "vesk/perfbar.h"
 #include "vesk/screenshot.h"
 #include "vesk/script.h"
@@ -67,10 +70,11 @@ void PrintHelp() {
   std::fflush(stdout);
 }
 
-// The font from the working directory, else from data/.
+// The font from the game's folder, else from data/, else the one installed with the host.
 std::unique_ptr<Font> LoadHostFont(const char* font_file) {
   std::unique_ptr<Font> font = Font::Load(InputStream(font_file));
   if (!font) font = Font::Load(InputStream(std::string("data/") + font_file));
+  if (!font) font = Font::Load(InputStream(GetShareDirectory() + font_file));
   return font;
 }
 
@@ -102,6 +106,10 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
     PrintHelp();
     return false;
   }
+  if (!NewGameFolder().empty()) {
+    if (!MakeNewGame(NewGameFolder())) std::exit(1);
+    return false;
+  }
   loop.argc = argc;
   loop.argv = argv;
   if (!SoundSystemOpen())
@@ -122,9 +130,12 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
 
   loop.font = LoadHostFont(font_file);
   Font* font = loop.font.get();
-  if (!font)
+  if (!font) {
     LOG("The font %s was found neither in the working directory nor in data/: put a TrueType or "
         "OpenType font there under that name (tools/setup.sh installs one)\n", font_file);
+    LOG("Nor is it where an installed host keeps it, %s (tools/install.sh puts it there)\n",
+        GetShareDirectory().c_str());
+  }
   CHECK(font);
   InitDefaultFrameStyle(font);
 

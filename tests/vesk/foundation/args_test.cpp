@@ -256,7 +256,9 @@ TEST(HostOptions, HelpPrintsTheNoteAndEveryOptionAndExitsZero) {
             "note: CLI help does not really exist in any meaningful enduser fashion, sorry, but "
             "that's OK 'cause there aren't really any usable enduser parameters\n"
             "addrline: Call addr2line for stack traces\n"
+            "game: Run the game in this folder (--game=DIR)\n"
             "help: Get help\n"
+            "new: Write a small working game into a new folder (--new=DIR)\n"
             "report: Attempt to report errors\n"
             "watch: Reload the scripts when a file under data/ changes; a script error pauses "
             "the game\n");
