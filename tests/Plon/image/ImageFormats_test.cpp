@@ -114,6 +114,21 @@ TEST(Bmp, RunLengthEncoded) {
       EXPECT_EQ(image->GetRow(y)[x * 3 + 2], palette[expected4[y][x] * 3 + 2]) << x << "," << y;
 }
 
+TEST(Bmp, RunsPastTheRowEndNeverWrapTheColumn) {
+  // Each run of 255 moves the column 255 further past the end of a 1-pixel row: 2^31 / 255
+  // runs would take a 32-bit column negative, and the next run would write before the picture.
+  const std::vector<uint8_t> palette = {10, 20, 30, 40, 50, 60};
+  Bytes file = BmpRle(1, 1, 8, palette, {});
+  const size_t runs = (size_t(1) << 31) / 255 + 2;
+  file.reserve(file.size() + runs * 2 + 2);
+  for (size_t i = 0; i < runs; ++i) file.push_back(255), file.push_back(1);
+  file.push_back(0), file.push_back(1);
+  InputStream stream(new MemoryInputStreamController(file.data(), int(file.size()), false));
+  std::unique_ptr<Image> image = Image::Load(stream);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(0, std::memcmp(image->GetRow(0), &palette[3], 3));
+}
+
 TEST(Bmp, MalformedFilesGiveNull) {
   const Picture picture = Gradient(4, 4);
   Bytes negative_height = BmpTrueColor(picture, 24);
