@@ -16,6 +16,10 @@ namespace {
 // Offsets into a padded image stay within a signed int, as every consumer's indexing assumes.
 constexpr int64_t kMaxImageBytes = int64_t(1) << 31;
 constexpr int kMaxDimension = 65536;
+// A file's allowance of picture bytes (see AffordableBytes). Fresh pages cost about 10 us each
+// here, so 96 MB take a quarter of a second before any decoding.
+constexpr uint64_t kAffordablePictureBytes = uint64_t(64) << 20;
+constexpr uint64_t kPictureBytesPerFileByte = 32;
 
 }  // namespace
 
@@ -159,11 +163,23 @@ std::unique_ptr<Image> Image::Load(const InputStream& stream, const Color& bg_co
 
 namespace image_decoders {
 
+uint64_t AffordableBytes(uint64_t data_size) {
+  return kAffordablePictureBytes + data_size * kPictureBytesPerFileByte;
+}
+
+uint64_t PaddedBytes(int width, int height, int bpp) {
+  return uint64_t(Image::InternalSize(width)) * uint64_t(Image::InternalSize(height)) * (bpp / 8);
+}
+
+bool IsAffordable(int width, int height, int bpp, uint64_t data_size) {
+  return Image::IsAllocatable(width, height, bpp) &&
+         PaddedBytes(width, height, bpp) <= AffordableBytes(data_size);
+}
+
 bool IsPlausibleSize(int width, int height, int bpp, uint64_t data_size,
                      uint64_t max_pixels_per_byte) {
-  if (!Image::IsAllocatable(width, height, bpp)) return false;
-  const uint64_t pixels = uint64_t(width) * uint64_t(height);
-  return pixels <= kAlwaysPlausiblePixels || pixels / max_pixels_per_byte <= data_size;
+  return IsAffordable(width, height, bpp, data_size) &&
+         uint64_t(width) * uint64_t(height) <= data_size * max_pixels_per_byte;
 }
 
 }  // namespace image_decoders

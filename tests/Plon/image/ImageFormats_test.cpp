@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Plon/image/Image.h"
+#include "Plon/image/ImageDecoders.h"
 #include "image_files.h"
 #include "support/process.h"
 
@@ -55,6 +56,19 @@ Picture Quantized(Picture p, const int bits[3]) {
       p.rgba[i + c] = uint8_t((v * 255 + max / 2) / max);
     }
   return p;
+}
+
+// The first JPEG marker 0xFF `code` at or after the start, or the file's size.
+size_t FindJpegMarker(const Bytes& file, uint8_t code) {
+  for (size_t i = 0; i + 1 < file.size(); ++i)
+    if (file[i] == 0xFF && file[i + 1] == code) return i;
+  return file.size();
+}
+
+// Sets the picture size in the frame header at `frame`: height, then width, both big-endian.
+void SetJpegSize(Bytes& file, size_t frame, int width, int height) {
+  file[frame + 5] = uint8_t(height >> 8), file[frame + 6] = uint8_t(height);
+  file[frame + 7] = uint8_t(width >> 8), file[frame + 8] = uint8_t(width);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -312,6 +326,16 @@ TEST(Tga, MalformedFilesGiveNull) {
   EXPECT_TRUE(LoadBytes(short_rle));
 }
 
+TEST(Tga, RunLengthFileTooShortForItsPictureIsRefused) {
+  // 300 pixels of one colour take three packets (128 + 128 + 44 pixels) of 1 + 3 bytes: a file
+  // with less data cannot hold the picture, however long its runs.
+  Picture solid = Gradient(300, 1);
+  for (int x = 1; x < 300; ++x) std::memcpy(solid.At(x, 0), solid.At(0, 0), 4);
+  const Bytes file = Tga(solid, 24, true);
+  ExpectPicture(LoadBytes(file).get(), solid, 24);
+  EXPECT_FALSE(LoadBytes(Bytes(file.begin(), file.end() - 1)));
+}
+
 // ---------------------------------------------------------------------------------------------
 // PNG
 
@@ -399,6 +423,76 @@ TEST(Jpeg, TruncatedFileIsCompletedGreyscaleAndGarbageGiveNull) {
   Bytes garbage = good;
   for (size_t i = 3; i < 200; ++i) garbage[i] = uint8_t(i * 31);
   EXPECT_FALSE(LoadBytes(garbage));
+}
+
+TEST(Jpeg, ProgressiveFileWhoseBuffersOutgrowItsAllowanceIsRefused) {
+  // A progressive file keeps every coefficient until its last scan: 8 bytes a pixel with four
+  // full-resolution components, 72 MB for 3000 x 3000. With the picture (64 MB padded) that is
+  // more than a file of 4 KB may cost. The frame header of a small file is made to say so.
+  Bytes file = Jpeg(Gradient(16, 16), 4, 60, true);
+  const size_t frame = FindJpegMarker(file, 0xC2);
+  ASSERT_NE(frame, file.size());
+  SetJpegSize(file, frame, 3000, 3000);
+  file.resize(4096, 0);
+  EXPECT_FALSE(LoadBytes(file));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Limits
+
+// A file's size bounds what its picture may cost: a file of at most 1 MB never costs more than
+// about 100 MB of pixels, whatever its header declares.
+TEST(ImageLimits, SmallFilesDeclaringHugePicturesAreRefused) {
+  constexpr size_t kMegabyte = size_t(1) << 20;
+  auto padded = [](Bytes b, size_t size) { return b.resize(size, 0), b; };
+  // Each format could describe its picture in that many bytes; none of them is affordable.
+  const std::vector<uint8_t> palette(12, 9);
+  Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+  Put16(gif, 16384), Put16(gif, 16384), gif.push_back(0), gif.push_back(0), gif.push_back(0);
+  gif.push_back(',');
+  Put16(gif, 0), Put16(gif, 0), Put16(gif, 16384), Put16(gif, 16384), gif.push_back(0);
+  gif.push_back(2);                       // minimum code size
+  GifSubBlocks(gif, {0x04 | 0x05 << 3});  // clear, end
+  gif.push_back(';');
+  Bytes jpeg = Jpeg(Gradient(16, 16), 3, 60);
+  SetJpegSize(jpeg, FindJpegMarker(jpeg, 0xC0), 8192, 8192);
+  Bytes tga = Tga(Gradient(1, 1), 32, true);
+  tga[12] = 0x01, tga[13] = 0x10, tga[14] = 0x01, tga[15] = 0x10;  // 4097 x 4097
+  const Bytes png =
+      PngWrite(4096, 8192, PNG_COLOR_TYPE_GRAY, 1, false, std::vector<Bytes>(8192, Bytes(512, 0)));
+  Bytes bmp = BmpTrueColor(Gradient(1, 1), 24);
+  Set32(bmp, 18, 65536), Set32(bmp, 22, 65536);
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"RLE BMP 32768 x 16384 in 1 MB",
+       padded(BmpRle(32768, 16384, 8, palette, {0, 1}), kMegabyte)},
+      {"GIF 16384 x 16384 in 100 KB", padded(gif, 100000)},
+      {"JPEG 8192 x 8192 in 100 KB", padded(jpeg, 100000)},
+      {"RLE TGA 4097 x 4097 in 700 KB", padded(tga, 700000)},
+      {"PNG 4096 x 8192 in a few KB", png},
+      {"BMP 65536 x 65536 in 1 MB", padded(bmp, kMegabyte)},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(LoadBytes(c.bytes)) << c.name;
+}
+
+TEST(ImageLimits, PicturesCostAtMostTheirFilesAllowance) {
+  using image_decoders::IsAffordable;
+  // 64 MB of pixels from any file; beyond that, a byte of file for every 32 bytes of pixels.
+  EXPECT_TRUE(IsAffordable(4096, 4096, 32, 0));
+  EXPECT_FALSE(IsAffordable(4096, 4097, 32, 0));
+  EXPECT_TRUE(IsAffordable(8192, 4096, 24, size_t(1) << 20));
+  EXPECT_FALSE(IsAffordable(8192, 4096, 24, (size_t(1) << 20) - 1));
+  EXPECT_TRUE(IsAffordable(8192, 8192, 32, size_t(6) << 20));
+  EXPECT_FALSE(IsAffordable(65536, 65536, 8, uint64_t(1) << 40)) << "past what can be allocated";
+  // A picture of 16 MB from a few kilobytes decodes.
+  const Bytes png = PngWrite(2048, 2048, PNG_COLOR_TYPE_GRAY, 1, false,
+                             std::vector<Bytes>(2048, Bytes(256, 0xFF)));
+  ASSERT_LT(png.size(), 5000u);
+  std::unique_ptr<Image> image = LoadBytes(png);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetRow(2047)[2047 * 4], 255);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -159,8 +159,7 @@ std::unique_ptr<Image> DecodeBmp(const uint8_t* data, size_t size) {
   const bool rle = h.compression == kCompressionRle8 || h.compression == kCompressionRle4;
   if (h.data_offset > size) return nullptr;
   if (rle ? !IsPlausibleSize(width, height, out_bpp, size, kMaxRlePixelsPerByte)
-          : (!Image::IsAllocatable(width, height, out_bpp) ||
-             stride * height > size - h.data_offset))
+          : (!IsAffordable(width, height, out_bpp, size) || stride * height > size - h.data_offset))
     return nullptr;
 
   uint32_t masks[4];
