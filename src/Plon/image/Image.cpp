@@ -68,18 +68,37 @@ void Image::SmoothTransparentColors() {
   const int colors = pixel_bytes - 1;
   const int w = internal_width_, h = internal_height_;
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      uint8_t* pixel = GetRow(y) + x * pixel_bytes;
-      if (pixel[colors] != 0) continue;
-      int sums[3] = {0, 0, 0};
-      for (int dy = -1; dy <= 1; ++dy) {
-        const uint8_t* row = GetRow((y + dy + h) % h);
-        for (int dx = -1; dx <= 1; ++dx) {
-          const uint8_t* neighbour = row + ((x + dx + w) % w) * pixel_bytes;
-          for (int c = 0; c < colors; ++c) sums[c] += neighbour[c];
-        }
+    const uint8_t* rows[3] = {GetRow((y + h - 1) % h), GetRow(y), GetRow((y + 1) % h)};
+    // One column's colour sums over the three rows, as the pixels are now.
+    auto column_sums = [&](int x, int* sums) {
+      const int at = (x < 0 ? x + w : x >= w ? x - w : x) * pixel_bytes;
+      for (int c = 0; c < colors; ++c)
+        sums[c] = rows[0][at + c] + rows[1][at + c] + rows[2][at + c];
+    };
+    // Along a stretch of transparent pixels the 3 x 3 block moves one column at a time: the sums
+    // of columns x - 1, x and x + 1 carry over, the pixel just smoothed counted as smoothed.
+    int window[3][3];
+    bool window_valid = false;
+    uint8_t* pixel = GetRow(y);
+    for (int x = 0; x < w; ++x, pixel += pixel_bytes) {
+      if (pixel[colors] != 0) {
+        window_valid = false;
+        continue;
       }
-      for (int c = 0; c < colors; ++c) pixel[c] = uint8_t(sums[c] / 9);
+      if (!window_valid) {
+        column_sums(x - 1, window[0]);
+        column_sums(x, window[1]);
+        column_sums(x + 1, window[2]);
+      }
+      for (int c = 0; c < colors; ++c) {
+        const int smoothed = (window[0][c] + window[1][c] + window[2][c]) / 9;
+        window[1][c] += smoothed - pixel[c];
+        pixel[c] = uint8_t(smoothed);
+      }
+      std::memcpy(window[0], window[1], sizeof(window[0]));
+      std::memcpy(window[1], window[2], sizeof(window[1]));
+      column_sums(x + 2, window[2]);
+      window_valid = true;
     }
   }
 }
@@ -87,10 +106,10 @@ void Image::SmoothTransparentColors() {
 std::unique_ptr<Image> Resample(const Image& image, int new_width, int new_height, int new_bpp) {
   const int source_bytes = image.GetBytesPerPixel();
   const int target_bytes = new_bpp / 8;
-  std::unique_ptr<uint8_t[]> packed(new uint8_t[size_t(new_width) * new_height * target_bytes]);
-  uint8_t* out = packed.get();
+  auto result = std::make_unique<Image>(new_width, new_height, new_bpp);
   for (int y = 0; y < new_height; ++y) {
     const uint8_t* row = image.GetRow(int(int64_t(y) * image.GetHeight() / new_height));
+    uint8_t* out = result->GetRow(y);
     for (int x = 0; x < new_width; ++x) {
       const uint8_t* p = row + int64_t(x) * image.GetWidth() / new_width * source_bytes;
       uint8_t r, g, b, a;
@@ -108,7 +127,8 @@ std::unique_ptr<Image> Resample(const Image& image, int new_width, int new_heigh
       }
     }
   }
-  return std::make_unique<Image>(packed.get(), new_width, new_height, new_bpp);
+  result->FillBorder();
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------------

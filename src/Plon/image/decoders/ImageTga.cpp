@@ -39,10 +39,12 @@ std::unique_ptr<Image> DecodeTga(const uint8_t* data, size_t size) {
   auto image = std::make_unique<Image>(width, height, bpp);
   // The picture is one run of pixels in file order, top row first.
   uint64_t written = 0;
+  int x = 0, y = 0;
   auto put = [&](const uint8_t* pixel) {
-    uint8_t* out = image->GetRow(int(written / width)) + (written % width) * pixel_bytes;
+    uint8_t* out = image->GetRow(y) + x * pixel_bytes;
     std::memcpy(out, pixel, pixel_bytes);
     if (pixel_bytes >= 3) std::swap(out[0], out[2]);
+    if (++x == width) x = 0, ++y;
     ++written;
   };
   if (!rle) {
