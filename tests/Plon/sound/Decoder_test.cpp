@@ -52,6 +52,20 @@ TEST(Decode, FoldsMoreThanTwoChannelsToStereo) {
   EXPECT_EQ(sound.frames(), 500);
 }
 
+TEST(Decode, RefusesSoundsFarLargerThanTheirFile) {
+  // Ten seconds of silence pack into a few kilobytes of FLAC but are 1.7 MB of samples; ten
+  // seconds of a tone hold that much and decode.
+  const int flac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  const std::string silence = EncodeTone(flac, 2, 44100, 441000, 440.0, 0.0);
+  const std::string tone = EncodeTone(flac, 2, 44100, 441000, 440.0, 0.5);
+  DecodedSound sound;
+  EXPECT_EQ(DecodeSound(silence.data(), silence.size(), &sound), kSoundErrTooLong)
+      << silence.size();
+  EXPECT_TRUE(sound.samples.empty());
+  ASSERT_EQ(DecodeSound(tone.data(), tone.size(), &sound), kSoundOk) << tone.size();
+  EXPECT_EQ(sound.frames(), 441000);
+}
+
 TEST(Decode, RefusesWhatIsNotASound) {
   std::string wav = EncodeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 1000);
   std::string flac = EncodeTone(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 22050, 1000);
