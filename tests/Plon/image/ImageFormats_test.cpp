@@ -58,19 +58,6 @@ Picture Quantized(Picture p, const int bits[3]) {
   return p;
 }
 
-// The first JPEG marker 0xFF `code` at or after the start, or the file's size.
-size_t FindJpegMarker(const Bytes& file, uint8_t code) {
-  for (size_t i = 0; i + 1 < file.size(); ++i)
-    if (file[i] == 0xFF && file[i + 1] == code) return i;
-  return file.size();
-}
-
-// Sets the picture size in the frame header at `frame`: height, then width, both big-endian.
-void SetJpegSize(Bytes& file, size_t frame, int width, int height) {
-  file[frame + 5] = uint8_t(height >> 8), file[frame + 6] = uint8_t(height);
-  file[frame + 7] = uint8_t(width >> 8), file[frame + 8] = uint8_t(width);
-}
-
 // ---------------------------------------------------------------------------------------------
 // BMP
 
@@ -447,13 +434,6 @@ TEST(ImageLimits, SmallFilesDeclaringHugePicturesAreRefused) {
   auto padded = [](Bytes b, size_t size) { return b.resize(size, 0), b; };
   // Each format could describe its picture in that many bytes; none of them is affordable.
   const std::vector<uint8_t> palette(12, 9);
-  Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
-  Put16(gif, 16384), Put16(gif, 16384), gif.push_back(0), gif.push_back(0), gif.push_back(0);
-  gif.push_back(',');
-  Put16(gif, 0), Put16(gif, 0), Put16(gif, 16384), Put16(gif, 16384), gif.push_back(0);
-  gif.push_back(2);                       // minimum code size
-  GifSubBlocks(gif, {0x04 | 0x05 << 3});  // clear, end
-  gif.push_back(';');
   Bytes jpeg = Jpeg(Gradient(16, 16), 3, 60);
   SetJpegSize(jpeg, FindJpegMarker(jpeg, 0xC0), 8192, 8192);
   Bytes tga = Tga(Gradient(1, 1), 32, true);
@@ -468,7 +448,7 @@ TEST(ImageLimits, SmallFilesDeclaringHugePicturesAreRefused) {
   } cases[] = {
       {"RLE BMP 32768 x 16384 in 1 MB",
        padded(BmpRle(32768, 16384, 8, palette, {0, 1}), kMegabyte)},
-      {"GIF 16384 x 16384 in 100 KB", padded(gif, 100000)},
+      {"GIF 16384 x 16384 in 100 KB", padded(GifWithoutPixels(16384, 16384), 100000)},
       {"JPEG 8192 x 8192 in 100 KB", padded(jpeg, 100000)},
       {"RLE TGA 4097 x 4097 in 700 KB", padded(tga, 700000)},
       {"PNG 4096 x 8192 in a few KB", png},
