@@ -37,7 +37,7 @@ std::string ToneWav() {
 struct SoundGame {
   SoundGame() {
     setenv("ALSOFT_DRIVERS", "null", 1);
-    SetLogCallback([](const std::string&) {}, false);
+    SetLogCallback([](std::string_view) {}, false);
     char dir[] = "/tmp/sound_bench_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
     mkdir("data", 0755);

@@ -25,5 +25,5 @@ bool FailsCheck(Parse parse) {
 }
 
 namespace {
-const bool kLogSilenced = (SetLogCallback([](const std::string&) {}, false), true);
+const bool kLogSilenced = (SetLogCallback([](std::string_view) {}, false), true);
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 std::unique_ptr<SoundManager> OpenQuietSoundSystem() {
   setenv("ALSOFT_DRIVERS", "null", 1);
-  SetLogCallback([](const std::string&) {}, false);
+  SetLogCallback([](std::string_view) {}, false);
   return std::make_unique<SoundManager>();
 }
 

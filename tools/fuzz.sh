@@ -6,10 +6,12 @@
 #   bash tools/fuzz.sh [SECONDS] [TARGET...]      (default: 600 seconds, every target)
 #
 # Each target starts from its committed seeds in fuzz/corpus/<target>/ and grows a scratch
-# corpus in $FUZZ_WORK/<target>/ (default /tmp/tolvane-fuzz); a crash, leak or timeout leaves
-# its input there as crash-*, leak-* or timeout-*. Copy a fixed finding into the seed corpus so
-# that the test suite replays it. The last line per target in $FUZZ_WORK/summary.txt gives its
-# executions and new findings.
+# corpus in $FUZZ_WORK/<target>/ (default /tmp/tolvane-fuzz), with the dictionary
+# fuzz/dict/<target>.dict where there is one. An input that takes over 2 s, or a process
+# that grows past 512 MB, is a finding as much as a crash or a leak: each leaves its input there
+# as crash-*, leak-*, timeout-* or oom-*. Copy a fixed finding into the seed corpus so that the
+# test suite replays it. The last line per target in $FUZZ_WORK/summary.txt gives its
+# executions, executions per second and new findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
@@ -38,15 +40,20 @@ for target in "${targets[@]}"; do
   log="$work/$target.log"
   echo "fuzz: $target for ${seconds}s or $runs runs (log $log)"
   set +e
+  dictionary=()
+  [ -f "fuzz/dict/$target.dict" ] && dictionary=(-dict="fuzz/dict/$target.dict")
   nice -n 19 "build-fuzz/fuzz/$target" -max_total_time="$seconds" -runs="$runs" \
+    -rss_limit_mb=512 -timeout=2 "${dictionary[@]}" \
     -print_final_stats=1 -artifact_prefix="$work/$target/" \
     "$work/$target" "fuzz/corpus/$target" >"$log" 2>&1
   result=$?
   set -e
   executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   elapsed=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
+  per_second=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   findings=$(find "$work/$target" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
-  line="$(date +%F\ %T) $target: exit $result, $executions executions in ${elapsed}s, $findings findings"
+  line="$(date +%F\ %T) $target: exit $result, $executions executions in ${elapsed}s"
+  line+=" ($per_second/s), $findings findings"
   echo "fuzz: $line"
   echo "$line" >>"$work/summary.txt"
   [ "$result" -eq 0 ] || status=1

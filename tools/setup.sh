@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   # platform: window, GL context, input
-  libsdl2-dev libx11-dev libglew-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  libsdl2-dev libx11-dev libxi-dev libglew-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   # virtual display and input injection for the tests
   xvfb xauth xdotool x11-utils
   # scripts

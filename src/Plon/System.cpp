@@ -21,11 +21,13 @@ void MessageBoxFatalErrorHandler(const std::string& message) {
 
 }  // namespace
 
-std::string SystemLogFormatter(const char* base_name, int line, const std::string& message) {
-  if (!System::GetInstance())
-    return Format("[(sys uninit)  %10s:%4d] %s\n", base_name, line, message.c_str());
-  return Format("[%3df %7.3fs %10s:%4d] %s\n", System::GetFrameCount(),
-                System::GetTime() / 1000.0f, base_name, line, message.c_str());
+void SystemLogLineStart(LogText& line, const char* base_name, int line_number) {
+  if (!System::GetInstance()) {
+    line.Add("[(sys uninit)  ", Padded{base_name, 10}, ':', Decimal{line_number, 4}, "] ");
+    return;
+  }
+  line.Add('[', Decimal{System::GetFrameCount(), 3}, "f ", Fixed{System::GetTime() / 1000.0f, 7, 3},
+           "s ", Padded{base_name, 10}, ':', Decimal{line_number, 4}, "] ");
 }
 
 System::System() : window_(new PlonWindow), sound_system_(new SoundManager) {
@@ -51,7 +53,7 @@ void System::Init() {
   // The derived keys live for the whole process: a System made again after ShutDown finds them.
   if (GetNumDerivedKeys() == 0) InitDerivedKeys();
   InitDefaultFrameStyle(nullptr);
-  SetLogFormatter(SystemLogFormatter, true);
+  SetLogLineStart(SystemLogLineStart, true);
   SetFatalErrorHandler(MessageBoxFatalErrorHandler, true);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Plon/foundation/Base.h"
 #include "Plon/frames/FrameHost.h"
 #include "Plon/platform/FramePacer.h"
 
@@ -56,6 +57,6 @@ class System : public FrameHost {
   FramePacer pacer_{&clock_};
 };
 
-// The log line format once the System exists: frame count and seconds since the System started;
-// before, "(sys uninit)" stands in their place.
-std::string SystemLogFormatter(const char* base_name, int line, const std::string& message);
+// The start of a log line once the System exists: frame count and seconds since the System
+// started; before, "(sys uninit)" stands in their place. Safe in signal handlers.
+void SystemLogLineStart(LogText& line, const char* base_name, int line_number);

@@ -74,16 +74,45 @@ struct Entry {
   int source;
 };
 
+// An entry's parts: "noname=value" is negated, with the name "name" and the value "value".
+struct EntryParts {
+  bool negated;
+  string text;  // after the "no"
+  string name;
+  string value;
+  bool has_value;
+};
+
+EntryParts SplitEntry(const string& entry_text) {
+  EntryParts parts;
+  parts.text = entry_text;
+  parts.negated = parts.text.size() > 1 &&
+                  std::tolower(static_cast<unsigned char>(parts.text[0])) == 'n' &&
+                  std::tolower(static_cast<unsigned char>(parts.text[1])) == 'o';
+  if (parts.negated) parts.text.erase(0, 2);
+  const size_t equals = parts.text.find('=');
+  parts.name = parts.text.substr(0, equals);
+  parts.has_value = equals != string::npos;
+  if (parts.has_value) parts.value = parts.text.substr(equals + 1);
+  return parts;
+}
+
+// The command line's options: the arguments from argv[1] on that start with "--", up to the
+// first that does not.
+int CountCommandLineOptions(int argc, char** argv) {
+  int count = 0;
+  while (1 + count < argc && std::strncmp(argv[1 + count], "--", 2) == 0) ++count;
+  return count;
+}
+
 // Sets one option from "name", "name=value" or "noname".
 void ApplyEntry(const Entry& entry) {
-  string text = entry.text;
-  bool isBoolNo = text.size() > 1 && std::tolower(static_cast<unsigned char>(text[0])) == 'n' &&
-                  std::tolower(static_cast<unsigned char>(text[1])) == 'o';
-  if (isBoolNo) text.erase(0, 2);
-  size_t equals = text.find('=');
-  string name = text.substr(0, equals);
-  string value = equals == string::npos ? string() : text.substr(equals + 1);
-  const char* eq = equals == string::npos ? nullptr : value.c_str();
+  const EntryParts parts = SplitEntry(entry.text);
+  // Named as the checks below have always read in the log.
+  const string& text = parts.text;
+  const bool isBoolNo = parts.negated;
+  const string& name = parts.name;
+  const char* eq = parts.has_value ? parts.value.c_str() : nullptr;
 
   auto found = Options().find(OptionKey(name));
   if (found == Options().end()) {
@@ -174,15 +203,23 @@ void ParseOptions(int* argc, char*** argv) {
     string line;
     while (ReadMeaningfulLine(file, &line)) entries.push_back({line, kOptionSettingsFile});
   }
-  int taken = 0;
-  while (1 + taken < *argc && std::strncmp((*argv)[1 + taken], "--", 2) == 0) {
-    entries.push_back({(*argv)[1 + taken] + 2, kOptionCommandLine});
-    ++taken;
-  }
+  const int taken = CountCommandLineOptions(*argc, *argv);
+  for (int i = 1; i <= taken; ++i) entries.push_back({(*argv)[i] + 2, kOptionCommandLine});
   for (int i = 1; i + taken <= *argc; ++i) (*argv)[i] = (*argv)[i + taken];  // with the null
   *argc -= taken;
 
   for (const Entry& entry : entries) ApplyEntry(entry);
+}
+
+bool FindCommandLineValue(int argc, char** argv, const string& name, string* value) {
+  bool found = false;
+  for (int i = 1; i <= CountCommandLineOptions(argc, argv); ++i) {
+    const EntryParts parts = SplitEntry(argv[i] + 2);
+    if (parts.negated || !parts.has_value || OptionKey(parts.name) != OptionKey(name)) continue;
+    *value = parts.value;
+    found = true;
+  }
+  return found;
 }
 
 std::vector<std::pair<string, string>> ListOptions() {

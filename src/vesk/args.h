@@ -66,6 +66,11 @@ void SetSettingsFile(const std::string& path);
 // as the initialiser of priority 0.
 void ParseOptions(int* argc, char*** argv);
 
+// The value of the last "--name=value" among the command line's options, read as the parser
+// will read it, for an initialiser that must act before the parser runs. False when there is
+// none.
+bool FindCommandLineValue(int argc, char** argv, const std::string& name, std::string* value);
+
 // (key, description) of every option, ordered by key.
 std::vector<std::pair<std::string, std::string>> ListOptions();
 

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -17,14 +18,17 @@
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/core_glutil.h"
 #include "vesk/engine_api.h"
+#include "vesk/game_folder.h"
 #include "vesk/host_icon.h"
 #include "vesk/host_log.h"
+#include "vesk/new_game.h"
 #include "vesk/perfbar.h"
 #include "vesk/screenshot.h"
 #include "vesk/script.h"
 #include "vesk/script_key_list.h"
 #include "vesk/sound_api.h"
 #include "vesk/util.h"
+#include "vesk/watch_mode.h"
 
 int gScreenWidth = 0;
 int gScreenHeight = 0;
@@ -66,16 +70,25 @@ void PrintHelp() {
   std::fflush(stdout);
 }
 
-// The font from the working directory, else from data/.
+// The font from the game's folder, else from data/, else the one installed with the host.
 std::unique_ptr<Font> LoadHostFont(const char* font_file) {
   std::unique_ptr<Font> font = Font::Load(InputStream(font_file));
   if (!font) font = Font::Load(InputStream(std::string("data/") + font_file));
+  if (!font) font = Font::Load(InputStream(GetShareDirectory() + font_file));
   return font;
 }
 
 // Calls generic_wrap(target) with the frame loop's arguments pushed; a failure is a crash.
 void CallFromFrameLoop(int num_args) {
   if (!EndScriptCall(num_args, 0)) FailScriptCall(ScriptFailure::kCrash);
+}
+
+// What F12 does: the state is handed over, and the scripts start afresh. Scripts that failed
+// (while developing) have nothing to hand over; their state may be closed already.
+void ReloadScripts() {
+  if (ScriptsRunning()) SaveScriptState();
+  if (gScriptState) StopScripting();
+  StartScripting(loop.argc, loop.argv);
 }
 
 }  // namespace
@@ -91,6 +104,10 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
   RunInitializers(&argc, &argv);
   if (gHelpOption.value) {
     PrintHelp();
+    return false;
+  }
+  if (!NewGameFolder().empty()) {
+    if (!MakeNewGame(NewGameFolder())) std::exit(1);
     return false;
   }
   loop.argc = argc;
@@ -113,9 +130,12 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
 
   loop.font = LoadHostFont(font_file);
   Font* font = loop.font.get();
-  if (!font)
+  if (!font) {
     LOG("The font %s was found neither in the working directory nor in data/: put a TrueType or "
         "OpenType font there under that name (tools/setup.sh installs one)\n", font_file);
+    LOG("Nor is it where an installed host keeps it, %s (tools/install.sh puts it there)\n",
+        GetShareDirectory().c_str());
+  }
   CHECK(font);
   InitDefaultFrameStyle(font);
 
@@ -126,7 +146,9 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
 
   Input* input = window()->GetInput();
   SetScriptInput(input);
+  if (WatchOptionGiven()) SetWatchMode(true);
   StartScripting(loop.argc, loop.argv);
+  ShowScriptErrors();
 
   loop.key_list = std::make_unique<KeyList>(input);
   input->AddListener(loop.key_list.get());
@@ -137,30 +159,31 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
 
 void HostFrame() {
   System::Think();
+  Input* input = window()->GetInput();
 
   PushPerfBar(&kLoopMeasurement, 0, 0, 0.5f);
   const int now = System::GetTime();
-  BeginScriptCall("UI_Loop");
-  lua_pushnumber(gScriptState, now - loop.previous_time);
+  if (ScriptsRunning()) {
+    BeginScriptCall("UI_Loop");
+    lua_pushnumber(gScriptState, now - loop.previous_time);
+    CallFromFrameLoop(1);
+  }
   loop.previous_time = now;
-  CallFromFrameLoop(1);
   PopPerfBar(&kLoopMeasurement);
 
-  if (window()->GetInput()->IsKeyDownFrame(kReloadKey)) {
-    if (!loop.reload_key_was_down) {
-      SaveScriptState();
-      StopScripting();
-      StartScripting(loop.argc, loop.argv);
-    }
-    loop.reload_key_was_down = true;
-  } else {
-    loop.reload_key_was_down = false;
-  }
+  const bool reload_key_down = input->IsKeyDownFrame(kReloadKey);
+  const bool reload_key_pressed = reload_key_down && !loop.reload_key_was_down;
+  loop.reload_key_was_down = reload_key_down;
+  if (DataChangedAndSettled(now) || reload_key_pressed) ReloadScripts();
+  ShowScriptErrors();
+  if (ScriptErrorShown() && input->IsKeyPressedNoRepeat(kKeyEscape)) gExitRequested = true;
 
-  PushPerfBar(&kGcMeasurement, 0, 0.5f, 0);
-  BeginScriptCall("gcstep");
-  CallFromFrameLoop(0);
-  PopPerfBar(&kGcMeasurement);
+  if (ScriptsRunning()) {
+    PushPerfBar(&kGcMeasurement, 0, 0.5f, 0);
+    BeginScriptCall("gcstep");
+    CallFromFrameLoop(0);
+    PopPerfBar(&kGcMeasurement);
+  }
 
   DestroyKilledObjects();
   FlushGlDeletions();
@@ -170,9 +193,10 @@ void HostFrame() {
 void HostShutDown() {
   window()->GetInput()->RemoveListener(loop.key_list.get());
   loop.key_list.reset();
-  SaveScriptState();
-  StopScripting();
+  if (ScriptsRunning()) SaveScriptState();
+  if (gScriptState) StopScripting();
   DestroyKilledObjects();  // what closing the script state released
+  SetWatchMode(false);
   StopAllSounds();
   System::ShutDown();
   loop.font.reset();

@@ -3,10 +3,10 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 
 #include "vesk/args.h"
+#include "vesk/crash_guard.h"
 #include "vesk/debug_911_on.h"
 #include "vesk/os.h"
 #include "vesk/util.h"
@@ -23,29 +23,28 @@ StackPrinter::~StackPrinter() {
   dbgstack.pop_back();
 }
 
-void StackString::Print() { LOG("  %s", text_.c_str()); }
+void StackString::Print() { SAFE_LOG("  ", text_); }
 
 namespace {
 
 // Symbolises crash stack traces with addr2line and c++filt.
 Option<bool> gAddr2LineOption("addr2line", false, "Call addr2line for stack traces");
 
-std::atomic<bool> gCrashing{false};
-
 }  // namespace
 
 void PrintDebugStack() {
   for (auto entry = dbgstack.rbegin(); entry != dbgstack.rend(); ++entry) {
-    LOG("Stack entry:\n");
+    SAFE_LOG("Stack entry:\n");
     if (!(*entry)->destroyed_) (*entry)->Print();
   }
-  LOG("End of stack\n");
+  SAFE_LOG("End of stack\n");
   PrintStackTrace(gAddr2LineOption.value);
 }
 
 void HandleFailure(const char* file, int line) {
-  if (gCrashing.exchange(true)) {
-    LOG("Error in crash handling somewhere, terminating extremely abruptly");
+  ClaimCrash();
+  if (!BeginCrashHandling()) {
+    SAFE_LOG("Error in crash handling somewhere, terminating extremely abruptly");
   } else {
     PrintDebugStack();
     ReportCrash(file, line);

@@ -12,6 +12,8 @@ class StackPrinter {
   StackPrinter();
   StackPrinter(const StackPrinter&) = delete;
   StackPrinter& operator=(const StackPrinter&) = delete;
+  // Called by the crash handler, possibly inside a signal handler with the allocator's lock
+  // held: it logs with SAFE_LOG and allocates nothing.
   virtual void Print() = 0;
   virtual ~StackPrinter();
 
@@ -34,7 +36,8 @@ class StackString : public StackPrinter {
 extern std::vector<StackPrinter*> dbgstack;
 
 // Logs the debug stack and the stack trace, writes the crash dump, may start the reporter, and
-// ends the process at once with exit code 1. A failure while doing so ends it at once.
+// ends the process at once with exit code 1. A failure while doing so ends it at once; a failure
+// of another thread meanwhile waits for the end. Signal-safe: fault signals end here too.
 [[noreturn]] void HandleFailure(const char* file, int line);
 
 // Logs every debug stack entry, innermost first, then the stack trace.

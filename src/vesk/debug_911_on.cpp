@@ -1,9 +1,13 @@
-// vesk/debug_911_on: the crash dump and the error reporter.
+// vesk/debug_911_on: the crash dump and the error reporter. Both run in the crash path, maybe
+// inside a signal handler: the dump is written with plain system calls from a buffer of its own
+// and the reporter's arguments are built in fixed buffers.
 #include "vesk/debug_911_on.h"
 
-#include <fstream>
-#include <string>
-#include <vector>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
 
 #include "vesk/host_log.h"
 #include "vesk/os.h"
@@ -18,31 +22,94 @@ const char kVersion[] = "1.1";
 const char kBuildPlatform[] = "cygwin";
 const char kReporter[] = "data/reporter";
 
+// Gathers the dump's text into few writes. Only the crash's thread writes a dump, so one buffer
+// outside the signal stack serves.
+class DumpWriter {
+ public:
+  explicit DumpWriter(int fd) : fd_(fd) {}
+  void Write(std::string_view text) {
+    while (!text.empty()) {
+      if (used_ == sizeof(buffer_)) Flush();
+      const size_t n = std::min(text.size(), sizeof(buffer_) - used_);
+      text.copy(buffer_ + used_, n);
+      used_ += n;
+      text.remove_prefix(n);
+    }
+  }
+  // True if every byte reached the file.
+  bool Finish() {
+    Flush();
+    return !failed_;
+  }
+
+ private:
+  void Flush() {
+    for (size_t done = 0; done < used_ && !failed_;) {
+      const ssize_t n = write(fd_, buffer_ + done, used_ - done);
+      if (n > 0)
+        done += static_cast<size_t>(n);
+      else if (n == 0 || errno != EINTR)
+        failed_ = true;
+    }
+    used_ = 0;
+  }
+
+  static char buffer_[64 << 10];
+  const int fd_;
+  size_t used_ = 0;
+  bool failed_ = false;
+};
+
+char DumpWriter::buffer_[64 << 10];
+
+// One history line into the dump, its trailing newlines made one.
+void WriteHistoryLine(std::string_view first, std::string_view second, void* context) {
+  while (!second.empty() && second.back() == '\n') second.remove_suffix(1);
+  if (second.empty())
+    while (!first.empty() && first.back() == '\n') first.remove_suffix(1);
+  auto* dump = static_cast<DumpWriter*>(context);
+  dump->Write(first);
+  dump->Write(second);
+  dump->Write("\n");
+}
+
+bool WriteDebugDumpTo(PathText* path) {
+  const int fd = CreateTempDumpFile(path);
+  if (fd < 0) return false;
+  DumpWriter dump(fd);
+  VisitLogHistory(WriteHistoryLine, &dump);
+  const bool written = dump.Finish();
+  // A full disk may show only when the file is closed.
+  return close(fd) == 0 && written;
+}
+
 }  // namespace
 
 std::string WriteDebugDump() {
-  std::string path = GetTempDumpPath();
-  std::ofstream dump(path, std::ios::out | std::ios::trunc);
-  if (!dump) return "";
-  for (const std::string& line : GetLogHistory()) {
-    size_t kept = line.find_last_not_of('\n');  // every trailing newline becomes one
-    dump.write(line.data(), kept == std::string::npos ? 0 : kept + 1).put('\n');
-  }
-  // A full disk shows only when the buffered lines go out.
-  dump.close();
-  return dump.good() ? path : "";
+  PathText path;
+  return WriteDebugDumpTo(&path) ? std::string(path.view()) : "";
 }
 
 void ReportCrash(const char* file, int line) {
   if (!gReportOption.value) return;
-  std::string path = WriteDebugDump();
-  if (path.empty()) {
-    LOG("Failed to write file, aborting with a vengeance\n");
+  PathText path;
+  if (!WriteDebugDumpTo(&path)) {
+    SAFE_LOG("Failed to write file, aborting with a vengeance\n");
     return;
   }
-  LOG("Wrote debug dump to %s\n", path.c_str());
-  // Decimal renderings without StringPrintf, which may be the very function that failed.
-  std::string build = std::string(kGameId) + "-" + kVersion + "-" + kBuildPlatform;
-  SpawnProcess(kReporter, {kGameId, path, build, file, std::to_string(line),
-                           std::to_string(GetExecutableSize())});
+  SAFE_LOG("Wrote debug dump to ", path.view(), '\n');
+  if (access(kReporter, F_OK) != 0) {
+    PathText folder;
+    char working_directory[PathText::kCapacity];
+    if (getcwd(working_directory, sizeof(working_directory))) folder.Add(working_directory, '/');
+    SAFE_LOG(
+        "No error reporter to start: the dump above is written, and a game's reporter goes in ",
+        folder.view(), kReporter);
+  }
+  const FixedText<64> build = FixedText<64>().Add(kGameId, '-', kVersion, '-', kBuildPlatform);
+  const FixedText<24> line_text = FixedText<24>().Add(line);
+  const FixedText<24> size_text = FixedText<24>().Add(GetExecutableSize());
+  const std::string_view params[] = {kGameId, path.view(),      build.view(),
+                                     file,    line_text.view(), size_text.view()};
+  SpawnProcess(kReporter, params, sizeof(params) / sizeof(params[0]));
 }

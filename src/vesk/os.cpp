@@ -1,12 +1,14 @@
 // vesk/os: operating-system services and the low level of crash handling on Linux.
 #include "vesk/os.h"
 
-#include <execinfo.h>
+#include <cxxabi.h>  // the type of an uncaught exception
 #include <fcntl.h>
-#include <link.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>   // the name of the thread that failed
+#include <sys/random.h>  // unique dump file names
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <ucontext.h>
@@ -14,13 +16,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cinttypes>
 #include <climits>
 #include <cstdlib>
+#include <cstring>  // sigabbrev_np, sigdescr_np
+#include <exception>
 #include <fstream>
-#include <map>
+#include <typeinfo>
 
+#include "Plon/foundation/SignalStack.h"
 #include "vesk/args.h"
+#include "vesk/crash_guard.h"
 #include "vesk/parse.h"
 #include "vesk/util.h"
 
@@ -72,13 +77,13 @@ string XdgDirectory(const char* variable, const char* fallback_under_home) {
 
 }  // namespace
 
-string GetExeName() { return loc_exename; }
+const string& GetExeName() { return loc_exename; }
 
 int GetExecutableSize() {
   CHECK(loc_exename.size());
   struct stat info;
   if (stat(loc_exename.c_str(), &info) != 0) {
-    LOG("Couldn't stat file %s\n", loc_exename.c_str());
+    SAFE_LOG("Couldn't stat file ", loc_exename, '\n');
     CHECK(0);
   }
   return static_cast<int>(std::min<off_t>(info.st_size, INT_MAX));
@@ -119,28 +124,8 @@ string GetDesktopDirectory() {
   return desktop;
 }
 
-string GetTempDumpPath() {
-  const char* tmp = std::getenv("TMPDIR");
-  string pattern = string(tmp && *tmp ? tmp : "/tmp") + "/dndXXXXXX.tmp";
-  string path = pattern;
-  int fd = mkstemps(&path[0], 4);  // created exclusively: no other file can take the name
-  if (fd < 0) return "";
-  close(fd);
-  return path;
-}
-
-void SpawnProcess(const string& program, const vector<string>& params) {
-  LOG("%s\n", program.c_str());
-  vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (size_t i = 0; i < params.size(); ++i) {
-    // Kept from the quoted command lines of other platforms, where a quote would split it.
-    CHECK(count(params[i].begin(), params[i].end(), '"') == 0);
-    argv.push_back(const_cast<char*>(params[i].c_str()));
-  }
-  argv.push_back(nullptr);
-  pid_t pid;
-  CHECK(posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0);
-}
+// ---------------------------------------------------------------------------------------------
+// Memory, directories, waiting
 
 int GetMemoryUsage() {
   std::ifstream statm("/proc/self/statm");
@@ -151,189 +136,270 @@ int GetMemoryUsage() {
 
 void MakeDirectory(const string& path) { mkdir(path.c_str(), 0777); }
 
+void WaitForProcessEnd() {
+  for (;;) pause();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fault signals
+
+// A fault (bad memory access, bus error, arithmetic or illegal instruction), an abort (the C
+// library's heap checks, assert, std::abort) and a stack overflow are handled on the thread's
+// signal stack and end in the same failed CHECK as every other fatal path. The fault's context
+// is kept so that the trace starts where the fault happened.
+
 namespace {
 
-// Runs a program with an argument vector and appends its standard output to *lines, one string
-// per line. False when it cannot be started or does not exit with status 0.
-bool RunForLines(const vector<string>& args, vector<string>* lines) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  vector<char*> argv;
-  for (const string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_ends[1]);
-  string output;
-  char chunk[4096];
-  for (ssize_t n; spawned == 0 && (n = read(pipe_ends[0], chunk, sizeof(chunk))) != 0;) {
-    if (n > 0) output.append(chunk, n);
-    else if (errno != EINTR) break;
+// Set only by the thread that handles the crash; every other one waits in ClaimCrash.
+const ucontext_t* gFaultContext = nullptr;
+
+// "the main thread "tolvane"", or "thread 4321 "input polling"".
+FixedText<64> ThreadDescription() {
+  char name[16] = {};
+  prctl(PR_GET_NAME, name);
+  FixedText<64> text;
+  const pid_t thread = gettid();
+  if (thread == getpid()) return text.Add("the main thread \"", name, '"');
+  return text.Add("thread ", thread, " \"", name, '"');
+}
+
+// "SIGSEGV (Segmentation fault) at address 0x10 on the main thread "tolvane"".
+LogText DescribeSignal(int signal_number, const siginfo_t& info) {
+  const char* name = sigabbrev_np(signal_number);
+  const char* description = sigdescr_np(signal_number);
+  LogText text;
+  text.Add("SIG", name ? name : "?", " (", description ? description : "unknown", ')');
+  if (info.si_code <= 0 && info.si_pid != getpid())
+    text.Add(" sent by process ", info.si_pid);
+  else if (info.si_code > 0 && info.si_code != SI_KERNEL)  // a fault at an address
+    text.Add(" at address 0x", Hex{reinterpret_cast<uintptr_t>(info.si_addr)});
+  return text.Add(" on ", ThreadDescription().view());
+}
+
+// The C++ runtime's last resort: an exception that nothing caught, or one leaving a noexcept
+// function.
+void OnTerminate() {
+  string text = "std::terminate was called without an exception";
+  if (const std::type_info* type = abi::__cxa_current_exception_type()) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    text = string("Uncaught exception ") + (name ? name : type->name());
+    std::free(name);
+    try {
+      throw;
+    } catch (const std::exception& exception) {
+      text += string(": ") + exception.what();
+    } catch (...) {
+    }
   }
-  close(pipe_ends[0]);
-  int status = 0;
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
-    return false;
-  size_t begin = 0;
-  for (size_t end; (end = output.find('\n', begin)) != string::npos; begin = end + 1)
-    lines->push_back(output.substr(begin, end - begin));
-  return true;
+  CHECK(0, "%s on %s", text.c_str(), ThreadDescription().c_str());
 }
 
-// --- Fault signals -----------------------------------------------------------------------
-// A fault (bad memory access, bus error, arithmetic or illegal instruction), stack overflow
-// included, is handled on a stack of its own and ends in the same failed CHECK as every other
-// fatal path. The faulting context is kept so that the trace starts where the fault happened.
+// A reader of standard error (or of any pipe the game writes to) that leaves must not end the
+// game: the write fails with EPIPE instead, which the log's streams handle. A handler that does
+// nothing rather than SIG_IGN, which the programs the game starts would inherit.
+void OnBrokenPipe(int) {}
 
-ucontext_t* gFaultContext = nullptr;
-
-// The interrupted program counter, or 0 where the architecture is not known here.
-uintptr_t FaultAddress(const ucontext_t* context) {
-#if defined(__x86_64__)
-  return context->uc_mcontext.gregs[REG_RIP];
-#else
-  return 0;
-#endif
+void OnFaultSignal(int signal_number, siginfo_t* info, void* context) {
+  // Claimed before anything is logged: from here on, lines are written without allocating, and a
+  // failure of another thread waits for this report.
+  ClaimCrash();
+  gFaultContext = static_cast<const ucontext_t*>(context);
+  CHECK(0, DescribeSignal(signal_number, *info).view());
 }
 
-void OnFaultSignal(int, siginfo_t*, void* context) {
-  gFaultContext = static_cast<ucontext_t*>(context);
-  CHECK(0);
-}
+// The main thread's, for good; the library's threads make their own.
+SignalStack* gMainThreadSignalStack = nullptr;
 
-void InstallFaultHandlers() {
-  // Crash handling formats, writes files and starts programs: give it room.
-  static char alternate_stack[1 << 20];
-  stack_t stack = {};
-  stack.ss_sp = alternate_stack;
-  stack.ss_size = sizeof(alternate_stack);
-  sigaltstack(&stack, nullptr);
+void InstallCrashHandlers() {
+  // A standard descriptor closed at start-up would be taken by the next file opened, which
+  // would then receive the log: /dev/null keeps the place.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+  gMainThreadSignalStack = new SignalStack;
   struct sigaction action = {};
   action.sa_sigaction = OnFaultSignal;
   // SA_NODEFER: a fault inside crash handling comes back here and ends the process at once.
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     sigaction(signal_number, &action, nullptr);
-  // The first backtrace() loads the unwinder, which must not happen inside a fault.
-  void* warm_up[1];
-  backtrace(warm_up, 1);
+  struct sigaction broken_pipe = {};
+  broken_pipe.sa_handler = OnBrokenPipe;
+  broken_pipe.sa_flags = SA_RESTART;
+  sigemptyset(&broken_pipe.sa_mask);
+  sigaction(SIGPIPE, &broken_pipe, nullptr);
+  std::set_terminate(OnTerminate);
 }
 
-const bool kFaultHandlersInstalled = (InstallFaultHandlers(), true);
+const bool kCrashHandlersInstalled = (InstallCrashHandlers(), true);
 
 }  // namespace
 
 bool InFaultSignal() { return gFaultContext != nullptr; }
 
-// --- Stack traces ------------------------------------------------------------------------
-
-vector<uintptr_t> CaptureStack() {
-  void* frames[128];
-  int depth = backtrace(frames, 128);
-  vector<uintptr_t> stack;
-  for (int i = 0; i < depth; ++i) stack.push_back(reinterpret_cast<uintptr_t>(frames[i]));
-  if (gFaultContext) {
-    // Drop the frames of the handler itself: the trace starts at the faulting instruction.
-    uintptr_t fault = FaultAddress(gFaultContext);
-    auto at_fault = std::find(stack.begin(), stack.end(), fault);
-    if (at_fault != stack.end()) {
-      stack.erase(stack.begin(), at_fault);
-    } else {
-      stack.assign(1, fault);
-    }
-  }
-  return stack;
+uintptr_t FaultingInstruction() {
+#if defined(__x86_64__)
+  return gFaultContext ? gFaultContext->uc_mcontext.gregs[REG_RIP] : 0;
+#else
+  return 0;
+#endif
 }
+
+// ---------------------------------------------------------------------------------------------
+// Temporary dump files
 
 namespace {
 
-// The loaded file that holds an address, and the address as that file's tools number it.
-struct ModuleAddress {
-  string file;
-  uintptr_t address;
-};
-
-ModuleAddress FindModule(uintptr_t address) {
-  struct Search {
-    uintptr_t address;
-    ModuleAddress found;
-  } search = {address, {"", address}};
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* data) {
-        auto* s = static_cast<Search*>(data);
-        for (int i = 0; i < info->dlpi_phnum; ++i) {
-          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-          uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
-          if (segment.p_type != PT_LOAD || s->address < begin ||
-              s->address >= begin + segment.p_memsz)
-            continue;
-          s->found = {info->dlpi_name, s->address - info->dlpi_addr};
-          return 1;
-        }
-        return 0;
-      },
-      &search);
-  if (search.found.file.empty()) search.found.file = GetExeName();  // the executable itself
-  return search.found;
+string TempDirectoryFromEnvironment() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
 }
 
-// addr2line's (function, location) for every address, asking once per loaded file. A return
-// address is looked up one byte back, inside the call it returns from.
-bool Addr2Line(const vector<uintptr_t>& stack, vector<string>* functions,
-               vector<string>* locations) {
-  std::map<string, vector<size_t>> by_module;
-  vector<uintptr_t> lookup(stack.size());
-  for (size_t i = 0; i < stack.size(); ++i) {
-    bool exact = i == 0 && gFaultContext;
-    ModuleAddress module = FindModule(stack[i] - (exact ? 0 : 1));
-    by_module[module.file].push_back(i);
-    lookup[i] = module.address;
-  }
-  functions->assign(stack.size(), "??");
-  locations->assign(stack.size(), "??:0");
-  for (const auto& module : by_module) {
-    vector<string> args = {"addr2line", "-f", "-e", module.first};
-    for (size_t i : module.second) args.push_back(Format("%" PRIxPTR, lookup[i]));
-    vector<string> lines;
-    if (!RunForLines(args, &lines) || lines.size() < 2 * module.second.size()) return false;
-    for (size_t k = 0; k < module.second.size(); ++k) {
-      (*functions)[module.second[k]] = lines[2 * k];
-      (*locations)[module.second[k]] = lines[2 * k + 1];
+// The crash path does not read the environment, which another thread may be changing.
+const PathText gStartupTempDirectory = PathText().Add(TempDirectoryFromEnvironment());
+
+// Creates "<directory>/dnd<6 random letters>.tmp", a name no file has yet, open for writing.
+int CreateDumpFileIn(std::string_view directory, PathText* path) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof(random), GRND_NONBLOCK) != sizeof(random)) {
+      timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      for (size_t i = 0; i < sizeof(random); ++i)
+        random[i] = static_cast<unsigned char>((now.tv_nsec >> (5 * i)) + 7 * attempt + getpid());
     }
+    char unique[sizeof(random)];
+    for (size_t i = 0; i < sizeof(random); ++i) unique[i] = kLetters[random[i] % 62];
+    *path = PathText();
+    path->Add(directory, "/dnd", std::string_view(unique, sizeof(unique)), ".tmp");
+    if (path->size() + 1 == PathText::kCapacity) return -1;  // cut off
+    const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return true;
+  return -1;
 }
 
 }  // namespace
 
-void PrintStackTrace(bool symbolise) {
-  vector<uintptr_t> stack = CaptureStack();
-  if (!symbolise) {
-    for (uintptr_t address : stack) LOG("  %08" PRIxPTR, address);
-    LOG("\n");
-    return;
+string GetTempDumpPath() {
+  PathText path;
+  const int fd = CreateDumpFileIn(TempDirectoryFromEnvironment(), &path);
+  if (fd < 0) return "";
+  close(fd);
+  return string(path.view());
+}
+
+int CreateTempDumpFile(PathText* path) {
+  return CreateDumpFileIn(gStartupTempDirectory.view(), path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Starting programs
+
+namespace {
+
+// What every program start needs, made at start-up: building these allocates.
+struct ProgramStart {
+  // No signals blocked in the program, whichever the starting thread blocks (a crash handler's
+  // or a library's thread).
+  posix_spawnattr_t attributes;
+  // For RunForOutput: standard output is the descriptor `output_fd`, where the pipe's write end
+  // is put just before each start, and standard error is /dev/null.
+  int output_fd = -1;
+  posix_spawn_file_actions_t output_actions;
+
+  ProgramStart() {
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    output_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);  // a number of our own from now on
+    posix_spawn_file_actions_init(&output_actions);
+    posix_spawn_file_actions_adddup2(&output_actions, output_fd, STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&output_actions, output_fd);
+    posix_spawn_file_actions_addopen(&output_actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
-  vector<string> functions, locations;
-  if (!Addr2Line(stack, &functions, &locations)) {
-    LOG("Couldn't call addr2line\n");
-    return;
+};
+
+ProgramStart gProgramStart;
+
+int MillisecondsUntil(const timespec& deadline) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long ms =
+      (deadline.tv_sec - now.tv_sec) * 1000LL + (deadline.tv_nsec - now.tv_nsec) / 1000000;
+  return ms < 0 ? 0 : ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+// Waits for the program to end until the deadline, then kills it. True if it exited with 0.
+bool EndedWell(pid_t pid, const timespec& deadline) {
+  int status = 0;
+  pid_t ended;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && MillisecondsUntil(deadline) > 0) {
+    const timespec millisecond = {0, 1000000};
+    nanosleep(&millisecond, nullptr);
   }
-  vector<string> args = {"c++filt", "-n", "-s", "gnu-v3"};
-  args.insert(args.end(), functions.begin(), functions.end());
-  vector<string> names;
-  if (!RunForLines(args, &names) || names.size() < functions.size()) {
-    LOG("Couldn't call c++filt\n");
-    return;
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
   }
-  for (size_t i = 0; i < stack.size(); ++i)
-    LOG("  %s - %s", locations[i].c_str(), names[i].c_str());
-  LOG("\n");
+  return ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+void SpawnProcess(const char* program, const std::string_view* params, size_t num_params) {
+  SAFE_LOG(program, '\n');
+  ProgramArguments<8192, 16> arguments;
+  CHECK(arguments.Add(program));
+  for (size_t i = 0; i < num_params; ++i) {
+    // Kept from the quoted command lines of other platforms, where a quote would split it.
+    CHECK(count(params[i].begin(), params[i].end(), '"') == 0);
+    CHECK(arguments.Add(params[i]));
+  }
+  pid_t pid;
+  CHECK(posix_spawnp(&pid, program, nullptr, &gProgramStart.attributes, arguments.argv(),
+                     environ) == 0);
+}
+
+void SpawnProcess(const string& program, const vector<string>& params) {
+  const vector<std::string_view> views(params.begin(), params.end());
+  SpawnProcess(program.c_str(), views.data(), views.size());
+}
+
+long RunForOutput(char* const* argv, char* output, size_t capacity, const timespec& deadline) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  dup2(ends[1], gProgramStart.output_fd);  // without close-on-exec: the program gets it
+  close(ends[1]);
+  pid_t pid;
+  const bool started = posix_spawnp(&pid, argv[0], &gProgramStart.output_actions,
+                                    &gProgramStart.attributes, argv, environ) == 0;
+  // /dev/null there again, so that the pipe ends with the program.
+  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  dup3(null_fd, gProgramStart.output_fd, O_CLOEXEC);
+  close(null_fd);
+  size_t size = 0;
+  bool ended_output = false;
+  while (started) {
+    pollfd readable = {ends[0], POLLIN, 0};
+    const int ready = poll(&readable, 1, MillisecondsUntil(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char overflow[512];  // what does not fit is read and dropped, so that the program can end
+    const bool full = size == capacity;
+    const ssize_t n = full ? read(ends[0], overflow, sizeof(overflow))
+                           : read(ends[0], output + size, capacity - size);
+    if (n > 0 && !full) size += static_cast<size_t>(n);
+    if (n == 0) ended_output = true;
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+  }
+  close(ends[0]);
+  if (!started) return -1;
+  const bool ended_well = EndedWell(pid, ended_output ? deadline : timespec{});
+  return ended_output && ended_well ? static_cast<long>(size) : -1;
 }

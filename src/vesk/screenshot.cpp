@@ -65,19 +65,26 @@ void DetectShownFrameBuffer(PlonWindow* window) {
 
 void SetScriptsRendering(bool rendering) { scripts_rendering = rendering; }
 
+ShownFrame ReadShownFrame() {
+  glReadBuffer(scripts_rendering ? GL_FRONT : shown_frame_buffer);
+  const PlonWindow* window = System::GetInstance()->window();
+  ShownFrame frame;
+  frame.width = window->GetWidth();
+  frame.height = window->GetHeight();
+  frame.rgba.resize(size_t(frame.width) * frame.height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               frame.rgba.data());
+  glReadBuffer(GL_BACK);
+  return frame;
+}
+
 bool ScreenshotTo(const char* path) {
   FILE* file = std::fopen(path, "wb");
   if (!file) return false;
-  glReadBuffer(scripts_rendering ? GL_FRONT : shown_frame_buffer);
-  const PlonWindow* window = System::GetInstance()->window();
-  const int width = window->GetWidth();
-  const int height = window->GetHeight();
-  LOG("screeny %dx%d\n", width, height);
-  std::vector<unsigned char> pixels(size_t(width) * height * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-  glReadBuffer(GL_BACK);
-  WritePng(file, pixels.data(), width, height);
+  ShownFrame frame = ReadShownFrame();
+  LOG("screeny %dx%d\n", frame.width, frame.height);
+  WritePng(file, frame.rgba.data(), frame.width, frame.height);
   std::fclose(file);
   return true;
 }

@@ -2,10 +2,20 @@
 // client size, rows from the top of the screen down.
 #pragma once
 
+#include <vector>
+
 class PlonWindow;
 
 // Writes the PNG; false when the file cannot be created. An encoder error is a failed check.
 bool ScreenshotTo(const char* path);
+
+// The last frame shown, the window's client size in RGBA bytes, rows from the bottom up.
+struct ShownFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+};
+ShownFrame ReadShownFrame();
 
 // Finds out, once after the window is created, which buffer holds the frame last shown: the
 // front buffer where the driver lets it be read, else the back buffer where a swap leaves it

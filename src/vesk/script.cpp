@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <ctime>
+#include <memory>
 
 #include "vesk/LuaGL_common.h"
 #include "vesk/LuaGL_ext.h"
@@ -17,6 +18,47 @@
 lua_State* gScriptState = nullptr;
 std::string gSavedScriptState;
 
+namespace {
+
+// Script errors, while they are kept rather than fatal.
+struct KeptErrors {
+  bool on = false;
+  void (*noticed)() = nullptr;
+  std::unique_ptr<ScriptError> first;  // since the scripts last started
+  std::string last_traceback;          // of the last error raised in a protected call
+};
+KeptErrors kept;
+
+// The message handler of protected calls while errors are kept: notes the traceback where the
+// error was raised and leaves the error value as it is, so that it reads as it always has.
+int NoteTraceback(lua_State* L) {
+  luaL_traceback(L, L, nullptr, 1);
+  kept.last_traceback = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  return 1;
+}
+
+// lua_pcall of the function below `num_args` arguments, with the message handler when errors
+// are kept.
+int ProtectedCall(lua_State* L, int num_args, int results) {
+  kept.last_traceback.clear();
+  if (!kept.on) return lua_pcall(L, num_args, results, 0);
+  const int handler = lua_gettop(L) - num_args;
+  lua_pushcfunction(L, NoteTraceback);
+  lua_insert(L, handler);
+  const int status = lua_pcall(L, num_args, results, handler);
+  lua_remove(L, handler);
+  return status;
+}
+
+void RecordScriptError(const std::string& message, const std::string& traceback) {
+  if (!kept.on || kept.first) return;
+  kept.first = std::make_unique<ScriptError>(ScriptError{message, traceback});
+  if (kept.noticed) kept.noticed();
+}
+
+}  // namespace
+
 void BeginScriptCall(const char* target) {
   lua_State* L = gScriptState;
   lua_getglobal(L, "generic_wrap");
@@ -24,7 +66,7 @@ void BeginScriptCall(const char* target) {
 }
 
 bool EndScriptCall(int num_args, int results) {
-  return lua_pcall(gScriptState, num_args + 1, results, 0) == 0;
+  return ProtectedCall(gScriptState, num_args + 1, results) == 0;
 }
 
 const char* ScriptErrorText(lua_State* L) {
@@ -33,35 +75,47 @@ const char* ScriptErrorText(lua_State* L) {
 }
 
 void FailScriptCall(ScriptFailure how) {
+  lua_State* L = gScriptState;
+  const int error_top = lua_gettop(L);
   if (how == ScriptFailure::kCrash) LOG("Crash\n");
-  LOG("%s", ScriptErrorText(gScriptState));
+  const std::string message = ScriptErrorText(L);
+  LOG("%s", message.c_str());
+  RecordScriptError(message, kept.last_traceback);
   if (how != ScriptFailure::kPlain) SaveScriptState();
-  CHECK(0);
-  __builtin_unreachable();
+  if (!kept.on) CHECK(0);
+  lua_settop(L, error_top - 1);
 }
 
-void LoadScriptFile(const char* name) {
+bool LoadScriptFile(const char* name) {
   lua_State* L = gScriptState;
   const int top = lua_gettop(L);
-  std::string data_error;
+  std::string data_error, data_traceback;
   for (const char* folder : {"data/", "vesk/"}) {
     lua_settop(L, top);
     const std::string path = std::string(folder) + name;
-    if (luaL_loadfile(L, path.c_str()) == 0 && lua_pcall(L, 0, LUA_MULTRET, 0) == 0) {
+    kept.last_traceback.clear();  // a chunk that does not compile has none
+    if (luaL_loadfile(L, path.c_str()) == 0 && ProtectedCall(L, 0, LUA_MULTRET) == 0) {
       lua_settop(L, top);
-      return;
+      return true;
     }
-    if (data_error.empty()) data_error = ScriptErrorText(L);
+    if (data_error.empty()) {
+      data_error = ScriptErrorText(L);
+      data_traceback = kept.last_traceback;
+    }
   }
   // The game's own error (a syntax error with its file and line, say) comes from data/; the
   // fallback's, which the check reports, is usually only that vesk/ has no such file.
   LOG("%s", data_error.c_str());
   LOG("The game's scripts did not run: data/%s must exist in the working directory and run "
       "without error (docs/scripting.md shows a minimal game)\n", name);
-  CHECK(0, "%s", ScriptErrorText(L));
+  if (!kept.on) CHECK(0, "%s", ScriptErrorText(L));
+  RecordScriptError(data_error, data_traceback);
+  lua_settop(L, top);
+  return false;
 }
 
 void StartScripting(int argc, char** argv) {
+  kept.first.reset();
   lua_State* L = luaL_newstate();
   CHECK(L);
   gScriptState = L;
@@ -71,18 +125,24 @@ void StartScripting(int argc, char** argv) {
   RegisterScriptGlobals(L);
   RegisterEngineApi(L);
   RegisterGlObjectClasses(L);
-  LoadScriptFile("wrap.lua");
+  if (!LoadScriptFile("wrap.lua")) return;
 
   CHECK(lua_checkstack(L, argc + 3));
   BeginScriptCall("wrap_init");
   lua_pushstring(L, "cygwin");
   for (int i = 0; i < argc; ++i) lua_pushstring(L, argv[i]);
-  if (!EndScriptCall(argc + 1, 0)) FailScriptCall(ScriptFailure::kPlain);
+  if (!EndScriptCall(argc + 1, 0)) {
+    FailScriptCall(ScriptFailure::kPlain);
+    return;
+  }
 
   if (!gSavedScriptState.empty()) {
     BeginScriptCall("de_fuckshit");
     lua_pushlstring(L, gSavedScriptState.data(), gSavedScriptState.size());
-    if (!EndScriptCall(1, 0)) FailScriptCall(ScriptFailure::kPlain);
+    if (!EndScriptCall(1, 0)) {
+      FailScriptCall(ScriptFailure::kPlain);
+      return;
+    }
   }
   CreateScriptLayer();
 }
@@ -90,7 +150,10 @@ void StartScripting(int argc, char** argv) {
 void SaveScriptState() {
   lua_State* L = gScriptState;
   BeginScriptCall("fuckshit");
-  if (!EndScriptCall(0, 1)) FailScriptCall(ScriptFailure::kPlain);
+  if (!EndScriptCall(0, 1)) {
+    FailScriptCall(ScriptFailure::kPlain);
+    return;
+  }
   if (lua_isstring(L, -1)) {
     size_t length = 0;
     const char* text = lua_tolstring(L, -1, &length);
@@ -115,3 +178,12 @@ void StopScripting() {
   gScriptState = nullptr;
   DestroyScriptLayer();
 }
+
+void KeepScriptErrors(bool keep, void (*noticed)()) {
+  kept.on = keep;
+  kept.noticed = noticed;
+}
+
+const ScriptError* GetScriptError() { return kept.first.get(); }
+
+bool ScriptsRunning() { return gScriptState && !kept.first; }

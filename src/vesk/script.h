@@ -13,10 +13,12 @@ extern lua_State* gScriptState;
 extern std::string gSavedScriptState;
 
 // Creates the state, fills it with the engine API, runs "wrap.lua", calls wrap_init and hands
-// the saved state over, then adds the script layer.
+// the saved state over, then adds the script layer. With script errors kept, it stops at the
+// first failure.
 void StartScripting(int argc, char** argv);
-// Runs the script file found under "data/", or else under "vesk/"; fatal when neither runs.
-void LoadScriptFile(const char* name);
+// Runs the script file found under "data/", or else under "vesk/"; fatal when neither runs,
+// or, with script errors kept, false.
+bool LoadScriptFile(const char* name);
 // Asks the scripts (`fuckshit`) for their state string.
 void SaveScriptState();
 // Writes the profiler's report, closes the state and destroys the script layer.
@@ -31,6 +33,30 @@ bool EndScriptCall(int num_args, int results);
 const char* ScriptErrorText(lua_State* L);
 
 // How a failed call into the scripts ends: "Crash" first for the frame loop's calls, then the
-// error text; the scripts hand their state over where asked; then the failed check.
+// error text; the scripts hand their state over where asked; then the failed check. With
+// script errors kept, the error is recorded and popped instead of the check, and the caller
+// goes on without the scripts.
 enum class ScriptFailure { kPlain, kSaveState, kCrash };
-[[noreturn]] void FailScriptCall(ScriptFailure how);
+void FailScriptCall(ScriptFailure how);
+
+// ---------------------------------------------------------------------------------------------
+// Script errors kept
+//
+// While a game is being developed (--watch), a script error does not end the program: it is
+// logged as always and recorded with its Lua traceback, and the host calls into the failed
+// state no more until the scripts start again.
+
+// With `keep`, errors are kept; `noticed`, when given, runs as the first error since the
+// scripts started is recorded, at the moment it happened.
+void KeepScriptErrors(bool keep, void (*noticed)() = nullptr);
+
+struct ScriptError {
+  std::string message;    // as logged
+  std::string traceback;  // "stack traceback:" and the levels; empty for a script that did not
+                          // compile
+};
+// The first error since the scripts last started; null while there is none.
+const ScriptError* GetScriptError();
+
+// A script state exists and has not failed: the host may call into it.
+bool ScriptsRunning();

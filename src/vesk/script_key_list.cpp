@@ -31,7 +31,7 @@ void KeyList::OnKeyEvent(const KeyEvent& event) {
   const PlonKey key = event.GetKey();
   const char* name = ScriptNameOfKey(key);
   const char typed = input_->GetAsciiValue(key);
-  if (*name == '\0' && typed == 0) return;
+  if ((*name == '\0' && typed == 0) || !ScriptsRunning()) return;
   lua_State* L = gScriptState;
   BeginScriptCall("UI_Key");
   lua_pushstring(L, name);

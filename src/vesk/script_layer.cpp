@@ -55,10 +55,14 @@ struct ScriptsRendering {
 Layer* gScriptLayer = nullptr;
 
 void Layer::Render() const {
+  if (!ScriptsRunning()) return;  // they failed earlier in this frame
   ScriptsRendering rendering(this);
   lua_State* L = gScriptState;
   BeginScriptCall("render");
-  if (!EndScriptCall(0, 1)) FailScriptCall(ScriptFailure::kSaveState);
+  if (!EndScriptCall(0, 1)) {
+    FailScriptCall(ScriptFailure::kSaveState);
+    return;
+  }
   if (lua_isboolean(L, -1) && lua_toboolean(L, -1)) DrawWarningPattern();
   lua_pop(L, 1);
 }

@@ -45,6 +45,14 @@ std::string StringPrintf(const char* format, ...) {
   return result;
 }
 
+void LogCheckFailure(const char* file, int line, const char* condition) {
+  LogLine(file, line, LogText().Add("Error at ", file, ':', line, " - ", condition, '\n').view());
+}
+
+void CheckMessage(const char* file, int line, std::string_view message) {
+  LogLine(file, line, message);
+}
+
 void CheckMessage(const char* file, int line, const char* format, ...) {
   va_list args;
   va_start(args, format);

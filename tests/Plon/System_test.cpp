@@ -29,11 +29,14 @@ class SystemTest : public ::testing::Test {
 
 TEST(SystemLogTest, LinesSayWhetherTheSystemRunsAndItsFrameAndTime) {
   ASSERT_EQ(System::GetInstance(), nullptr);
-  EXPECT_EQ(SystemLogFormatter("core.cpp", 19, "hello"), "[(sys uninit)    core.cpp:  19] hello\n");
+  LogText before;
+  SystemLogLineStart(before, "core.cpp", 19);
+  EXPECT_EQ(before.view(), "[(sys uninit)    core.cpp:  19] ");
   System::Init();
-  std::string line = SystemLogFormatter("Input.cpp", 1234, "pressed\n");
-  EXPECT_TRUE(
-      std::regex_match(line, std::regex(R"(\[  0f   0\.0\d\ds  Input\.cpp:1234\] pressed\n\n)")))
+  LogText after;
+  SystemLogLineStart(after, "Input.cpp", 1234);
+  const std::string line(after.view());
+  EXPECT_TRUE(std::regex_match(line, std::regex(R"(\[  0f   0\.0\d\ds  Input\.cpp:1234\] )")))
       << line;
   System::ShutDown();
   EXPECT_EQ(System::GetInstance(), nullptr);

@@ -17,11 +17,19 @@ extern char** environ;
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& workdir,
                          const std::vector<std::string>& env, int timeout_ms) {
-  ProcessResult result;
+  return RunningProcess(argv, workdir, env).Finish(timeout_ms);
+}
+
+RunningProcess::RunningProcess(const std::vector<std::string>& argv, const std::string& workdir,
+                               const std::vector<std::string>& env) {
   int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return result;
-  pid_t pid = fork();
-  if (pid == 0) {
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+    finished_ = true;
+    return;
+  }
+  pid_ = fork();
+  if (pid_ < 0) finished_ = true;
+  if (pid_ == 0) {
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     close(out_pipe[0]);
@@ -38,39 +46,78 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
-  int open_count = 2;
-  while (open_count > 0) {
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    deadline - std::chrono::steady_clock::now()).count());
-    if (left <= 0) {
-      kill(pid, SIGKILL);
-      result.timed_out = true;
-      break;
-    }
-    if (poll(fds, 2, left) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      char buf[4096];
-      ssize_t n = read(fds[i].fd, buf, sizeof(buf));
-      if (n > 0) {
-        sinks[i]->append(buf, n);
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_count;
-      }
+  fds_[0] = out_pipe[0];
+  fds_[1] = err_pipe[0];
+}
+
+RunningProcess::~RunningProcess() {
+  if (!finished_) Finish(0);
+}
+
+bool RunningProcess::ReadSome(int timeout_ms) {
+  pollfd fds[2] = {{fds_[0], POLLIN, 0}, {fds_[1], POLLIN, 0}};
+  if (fds_[0] < 0 && fds_[1] < 0) return false;
+  if (poll(fds, 2, timeout_ms) <= 0) return true;
+  std::string* sinks[2] = {&result_.out, &result_.err};
+  for (int i = 0; i < 2; ++i) {
+    if (fds_[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+    char buf[4096];
+    ssize_t n = read(fds_[i], buf, sizeof(buf));
+    if (n > 0) {
+      sinks[i]->append(buf, n);
+    } else {
+      close(fds_[i]);
+      fds_[i] = -1;
     }
   }
-  for (auto& f : fds)
-    if (f.fd >= 0) close(f.fd);
+  return fds_[0] >= 0 || fds_[1] >= 0;
+}
+
+namespace {
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count());
+}
+
+}  // namespace
+
+bool RunningProcess::WaitFor(const std::function<bool(const std::string& err)>& done,
+                             int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done(result_.err)) {
+    const int left = MillisecondsUntil(deadline);
+    if (left <= 0 || !ReadSome(left)) return done(result_.err);
+  }
+  return true;
+}
+
+bool RunningProcess::WaitForText(const std::string& text, int timeout_ms, size_t from) {
+  return WaitFor([&](const std::string& err) { return err.find(text, from) != std::string::npos; },
+                 timeout_ms);
+}
+
+ProcessResult RunningProcess::Finish(int timeout_ms) {
+  if (finished_) return result_;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (true) {
+    const int left = MillisecondsUntil(deadline);
+    if (left <= 0) {
+      kill(pid_, SIGKILL);
+      result_.timed_out = true;
+      break;
+    }
+    if (!ReadSome(left)) break;
+  }
+  for (int& fd : fds_)
+    if (fd >= 0) close(fd);
   int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
+  waitpid(pid_, &status, 0);
+  if (WIFEXITED(status)) result_.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
+  finished_ = true;
+  return result_;
 }
 
 std::string MakeTempDir() {

@@ -1,16 +1,19 @@
-// Plon/foundation/Base: logging state, the three line formats' default, and the fatal path.
+// Plon/foundation/Base: logging state, the default line format, and the fatal path.
 #include "Plon/foundation/Base.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
 
+#include "Plon/foundation/LogStream.h"
+
 namespace {
 
-std::string DefaultFormatter(const char* base_name, int line, const std::string& message) {
-  return Format("[%s:%d] %s\n", base_name, line, message.c_str());
+void DefaultLineStart(LogText& line, const char* base_name, int line_number) {
+  line.Add('[', base_name, ':', line_number, "] ");
 }
 
 void DefaultFatalErrorHandler(const std::string& message) {
@@ -19,15 +22,20 @@ void DefaultFatalErrorHandler(const std::string& message) {
 
 // Set by the first log line; the configuration calls are assertion failures after it.
 bool gLoggingStarted = false;
-// The open log file, if a name was configured.
+// The open log file, if a name was configured, and the stream its lines are written through.
 FILE* gLogFile = nullptr;
+LogStream* gLogFileStream = nullptr;
+// Set by UseSignalSafeLogging.
+std::atomic<bool> gSignalSafe{false};
 
 // The rest of the logging state, set before the first line is written.
 struct LogState {
   std::string file_name;
   bool echo = true;
   LogCallback callback;
-  LogFormatter formatter = DefaultFormatter;
+  // The installed formatter: a line start, or else a formatter of the general kind.
+  LogLineStart line_start = DefaultLineStart;
+  LogFormatter formatter;
   bool formatter_is_default = true;
   FatalErrorHandler fatal_handler = DefaultFatalErrorHandler;
   bool fatal_handler_is_default = true;
@@ -69,24 +77,59 @@ const char* BaseName(const char* path) {
   return base;
 }
 
-void LogLine(const char* file, int line, const std::string& message) {
-  LogState& s = State();
-  if (!gLoggingStarted) {
-    if (!s.file_name.empty()) {
-      gLogFile = std::fopen(s.file_name.c_str(), "wt");
-      ASSERT(gLogFile != 0);
-    }
-    std::string started = Format("Program started at: %s", std::ctime(&s.start_time));
-    if (gLogFile) std::fputs(started.c_str(), gLogFile);
-    if (s.echo) std::fputs(started.c_str(), stderr);
-  }
-  gLoggingStarted = true;
-  std::string finished = s.formatter(BaseName(file), line, message);
-  if (gLogFile) std::fputs(finished.c_str(), gLogFile);
-  if (s.echo) std::fputs(finished.c_str(), stderr);
-  if (s.callback) s.callback(finished);
-  if (gLogFile) std::fflush(gLogFile);
+namespace {
+
+// The log file and standard error, not the callback.
+void WriteToStreams(const LogState& s, std::string_view text) {
+  if (gLogFileStream) gLogFileStream->Write(text);
+  if (s.echo) StandardErrorStream().Write(text);
 }
+
+void WriteFinishedLine(const LogState& s, std::string_view finished) {
+  WriteToStreams(s, finished);
+  if (s.callback) s.callback(finished);
+}
+
+void StartLogging(const LogState& s) {
+  if (!s.file_name.empty()) {
+    gLogFile = std::fopen(s.file_name.c_str(), "wt");
+    ASSERT(gLogFile != 0);
+    gLogFileStream = new LogStream(fileno(gLogFile));  // unbuffered: each line is out at once
+  }
+  WriteToStreams(s, Format("Program started at: %s", std::ctime(&s.start_time)));
+}
+
+// The whole line in a fixed buffer; a message too long for it is cut, its newline kept.
+void LogLineSignalSafe(const LogState& s, const char* base_name, int line,
+                       std::string_view message) {
+  LogText finished;
+  (s.line_start ? s.line_start : DefaultLineStart)(finished, base_name, line);
+  const size_t room = LogText::kCapacity - 2 - finished.size();
+  finished.Add(message.substr(0, room), '\n');
+  gLoggingStarted = true;
+  WriteFinishedLine(s, finished.view());
+}
+
+}  // namespace
+
+void LogLine(const char* file, int line, std::string_view message) {
+  LogState& s = State();
+  if (gSignalSafe) return LogLineSignalSafe(s, BaseName(file), line, message);
+  if (!gLoggingStarted) StartLogging(s);
+  gLoggingStarted = true;
+  if (s.formatter) {
+    WriteFinishedLine(s, s.formatter(BaseName(file), line, std::string(message)));
+    return;
+  }
+  LogText start;
+  s.line_start(start, BaseName(file), line);
+  std::string finished(start.view());
+  finished.append(message);
+  finished += '\n';
+  WriteFinishedLine(s, finished);
+}
+
+void UseSignalSafeLogging() { gSignalSafe = true; }
 
 void SetLogFile(const std::string& name, bool echo) {
   ASSERT(gLoggingStarted == false);
@@ -104,6 +147,15 @@ void SetLogFormatter(LogFormatter formatter, bool only_if_default) {
   LogState& s = State();
   if (only_if_default && !s.formatter_is_default) return;
   s.formatter = std::move(formatter);
+  s.line_start = nullptr;
+  s.formatter_is_default = false;
+}
+
+void SetLogLineStart(LogLineStart line_start, bool only_if_default) {
+  LogState& s = State();
+  if (only_if_default && !s.formatter_is_default) return;
+  s.formatter = nullptr;
+  s.line_start = line_start;
   s.formatter_is_default = false;
 }
 

@@ -1,5 +1,7 @@
 // Plon/foundation/Thread: the game library's minimal threading layer. A Thread subclass implements
-// Run(), which polls IsStopRequested() once per iteration; a Mutex is a recursive lock.
+// Run(), which polls IsStopRequested() once per iteration; a Mutex is a recursive lock. Every
+// thread runs with a signal stack of its own, so that a fault on it, an overflow of its stack
+// included, reaches the crash handler.
 #pragma once
 
 #include <atomic>
@@ -11,6 +13,9 @@
 class Thread {
  public:
   Thread() = default;
+  // `name` (at most 15 characters, a string literal) names the thread to the system: ps, gdb and
+  // the crash log show it.
+  explicit Thread(const char* name) : name_(name) {}
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
   // Deleting a thread whose Run() has not returned is a fatal error.
@@ -35,6 +40,7 @@ class Thread {
   virtual void Run() = 0;
 
  private:
+  const char* const name_ = nullptr;
   std::atomic<bool> is_stopping{false};
   std::atomic<bool> is_running_{false};
   std::thread thread_;

@@ -16,6 +16,10 @@ namespace {
 // Offsets into a padded image stay within a signed int, as every consumer's indexing assumes.
 constexpr int64_t kMaxImageBytes = int64_t(1) << 31;
 constexpr int kMaxDimension = 65536;
+// A file's allowance of picture bytes (see AffordableBytes). Fresh pages cost about 10 us each
+// here, so 96 MB take a quarter of a second before any decoding.
+constexpr uint64_t kAffordablePictureBytes = uint64_t(64) << 20;
+constexpr uint64_t kPictureBytesPerFileByte = 32;
 
 }  // namespace
 
@@ -64,18 +68,37 @@ void Image::SmoothTransparentColors() {
   const int colors = pixel_bytes - 1;
   const int w = internal_width_, h = internal_height_;
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      uint8_t* pixel = GetRow(y) + x * pixel_bytes;
-      if (pixel[colors] != 0) continue;
-      int sums[3] = {0, 0, 0};
-      for (int dy = -1; dy <= 1; ++dy) {
-        const uint8_t* row = GetRow((y + dy + h) % h);
-        for (int dx = -1; dx <= 1; ++dx) {
-          const uint8_t* neighbour = row + ((x + dx + w) % w) * pixel_bytes;
-          for (int c = 0; c < colors; ++c) sums[c] += neighbour[c];
-        }
+    const uint8_t* rows[3] = {GetRow((y + h - 1) % h), GetRow(y), GetRow((y + 1) % h)};
+    // One column's colour sums over the three rows, as the pixels are now.
+    auto column_sums = [&](int x, int* sums) {
+      const int at = (x < 0 ? x + w : x >= w ? x - w : x) * pixel_bytes;
+      for (int c = 0; c < colors; ++c)
+        sums[c] = rows[0][at + c] + rows[1][at + c] + rows[2][at + c];
+    };
+    // Along a stretch of transparent pixels the 3 x 3 block moves one column at a time: the sums
+    // of columns x - 1, x and x + 1 carry over, the pixel just smoothed counted as smoothed.
+    int window[3][3];
+    bool window_valid = false;
+    uint8_t* pixel = GetRow(y);
+    for (int x = 0; x < w; ++x, pixel += pixel_bytes) {
+      if (pixel[colors] != 0) {
+        window_valid = false;
+        continue;
       }
-      for (int c = 0; c < colors; ++c) pixel[c] = uint8_t(sums[c] / 9);
+      if (!window_valid) {
+        column_sums(x - 1, window[0]);
+        column_sums(x, window[1]);
+        column_sums(x + 1, window[2]);
+      }
+      for (int c = 0; c < colors; ++c) {
+        const int smoothed = (window[0][c] + window[1][c] + window[2][c]) / 9;
+        window[1][c] += smoothed - pixel[c];
+        pixel[c] = uint8_t(smoothed);
+      }
+      std::memcpy(window[0], window[1], sizeof(window[0]));
+      std::memcpy(window[1], window[2], sizeof(window[1]));
+      column_sums(x + 2, window[2]);
+      window_valid = true;
     }
   }
 }
@@ -83,10 +106,10 @@ void Image::SmoothTransparentColors() {
 std::unique_ptr<Image> Resample(const Image& image, int new_width, int new_height, int new_bpp) {
   const int source_bytes = image.GetBytesPerPixel();
   const int target_bytes = new_bpp / 8;
-  std::unique_ptr<uint8_t[]> packed(new uint8_t[size_t(new_width) * new_height * target_bytes]);
-  uint8_t* out = packed.get();
+  auto result = std::make_unique<Image>(new_width, new_height, new_bpp);
   for (int y = 0; y < new_height; ++y) {
     const uint8_t* row = image.GetRow(int(int64_t(y) * image.GetHeight() / new_height));
+    uint8_t* out = result->GetRow(y);
     for (int x = 0; x < new_width; ++x) {
       const uint8_t* p = row + int64_t(x) * image.GetWidth() / new_width * source_bytes;
       uint8_t r, g, b, a;
@@ -104,7 +127,8 @@ std::unique_ptr<Image> Resample(const Image& image, int new_width, int new_heigh
       }
     }
   }
-  return std::make_unique<Image>(packed.get(), new_width, new_height, new_bpp);
+  result->FillBorder();
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -159,11 +183,23 @@ std::unique_ptr<Image> Image::Load(const InputStream& stream, const Color& bg_co
 
 namespace image_decoders {
 
+uint64_t AffordableBytes(uint64_t data_size) {
+  return kAffordablePictureBytes + data_size * kPictureBytesPerFileByte;
+}
+
+uint64_t PaddedBytes(int width, int height, int bpp) {
+  return uint64_t(Image::InternalSize(width)) * uint64_t(Image::InternalSize(height)) * (bpp / 8);
+}
+
+bool IsAffordable(int width, int height, int bpp, uint64_t data_size) {
+  return Image::IsAllocatable(width, height, bpp) &&
+         PaddedBytes(width, height, bpp) <= AffordableBytes(data_size);
+}
+
 bool IsPlausibleSize(int width, int height, int bpp, uint64_t data_size,
                      uint64_t max_pixels_per_byte) {
-  if (!Image::IsAllocatable(width, height, bpp)) return false;
-  const uint64_t pixels = uint64_t(width) * uint64_t(height);
-  return pixels <= kAlwaysPlausiblePixels || pixels / max_pixels_per_byte <= data_size;
+  return IsAffordable(width, height, bpp, data_size) &&
+         uint64_t(width) * uint64_t(height) <= data_size * max_pixels_per_byte;
 }
 
 }  // namespace image_decoders

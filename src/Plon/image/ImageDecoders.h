@@ -27,12 +27,19 @@ bool IsPng(const uint8_t* head, size_t size);
 // Enough leading bytes for every signature test.
 constexpr size_t kSignatureBytes = 8;
 
-// Pictures up to this many pixels are accepted from files of any length.
-constexpr uint64_t kAlwaysPlausiblePixels = uint64_t(1) << 20;
+// What a file may cost: every decoder refuses a picture whose padded bytes exceed the allowance
+// of its file's size, 64 MB plus 32 bytes a byte of file, so that a file of 1 MB never costs more
+// than 96 MB of pixels (and about half a second of decoding). A decoder's own buffers may take
+// what the picture leaves of twice the allowance.
+uint64_t AffordableBytes(uint64_t data_size);
+// The bytes of a width x height picture at `bpp` in its padded layout.
+uint64_t PaddedBytes(int width, int height, int bpp);
+// Whether such a picture can be allocated and is within the allowance of `data_size` bytes.
+bool IsAffordable(int width, int height, int bpp, uint64_t data_size);
 
 // Whether a file of `data_size` bytes can hold a width x height picture when each byte of it
-// yields at most `max_pixels_per_byte` pixels, and the padded image can be allocated: a damaged
-// or hostile header must not make a small file allocate gigabytes.
+// yields at most `max_pixels_per_byte` pixels, and the picture is affordable: a damaged or
+// hostile header must not make a small file allocate and fill a large picture.
 bool IsPlausibleSize(int width, int height, int bpp, uint64_t data_size,
                      uint64_t max_pixels_per_byte);
 

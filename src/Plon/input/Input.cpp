@@ -308,6 +308,17 @@ void Input::ReleaseAll() {
   });
 }
 
+void Input::SkipTo(int time) {
+  if (has_event_time_ && time > last_event_time_) {
+    int skipped = FirstStepAt(time) - FirstStepAt(last_event_time_);
+    ForEachKey([skipped](const PlonKey&, KeyState& s) {
+      if (s.double_press_timer > 0) s.double_press_timer -= skipped;
+    });
+  }
+  last_event_time_ = has_event_time_ ? std::max(last_event_time_, time) : time;
+  has_event_time_ = true;
+}
+
 void Input::UpdateCursorVisibility() {
   bool visible = true;
   if (!is_cursor_requested_visible_ && window_->GetFocusState() && mouse_x_ >= 0) {
@@ -352,6 +363,7 @@ void Input::Think(bool lost_focus, int dt) {
   if (lost_focus) {
     TakeSnapshot(os_events[n - 1]);
     ReleaseAll();
+    SkipTo(os_events[n - 1].time);
   }
 
   down_keys_frame_.clear();

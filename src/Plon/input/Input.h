@@ -176,6 +176,10 @@ class Input {
   void StepAll();
   void UpdateCursorVisibility();
   void ReleaseAll();
+  // The replay goes on from `time`: a frame without focus drops its readings and releases every
+  // key, so nothing can happen in the steps before. They are not run (a long time away would be
+  // replayed step by step otherwise), but the double-press windows still count them.
+  void SkipTo(int time);
   void TakeSnapshot(const OsKeyEvent& event);
 
   // Calls f(key, state) for every key that is read from a device: the keyboard, then each

@@ -17,7 +17,7 @@ class LogTest : public ::testing::Test {
   static void SetUpTestSuite() {
     static std::vector<std::string> lines;
     gCaptured = &lines;
-    SetLogCallback([](const std::string& line) { gCaptured->push_back(line); }, false);
+    SetLogCallback([](std::string_view line) { gCaptured->emplace_back(line); }, false);
   }
   void SetUp() override { gCaptured->clear(); }
 };

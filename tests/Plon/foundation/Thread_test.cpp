@@ -1,11 +1,18 @@
 // Thread start, stop requests, joining, the running-thread assertions, and the recursive Mutex.
 #include "Plon/foundation/Thread.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
+
+#include "Plon/foundation/SignalStack.h"
 
 namespace {
 
@@ -67,6 +74,67 @@ TEST(Thread, CanBeStartedAgainAfterRunReturnedAndClearsStopRequest) {
   thread.Start();
   thread.Join();
   EXPECT_EQ(thread.runs, 2);
+}
+
+// Records what the system says about the thread it runs on.
+class ProbeThread : public Thread {
+ public:
+  ProbeThread() : Thread("probe thread") {}
+  std::string name;
+  stack_t signal_stack = {};
+
+ protected:
+  void Run() override {
+    char buffer[16] = {};
+    prctl(PR_GET_NAME, buffer);
+    name = buffer;
+    sigaltstack(nullptr, &signal_stack);
+  }
+};
+
+TEST(Thread, RunsUnderItsNameWithASignalStackOfItsOwn) {
+  stack_t before = {};
+  sigaltstack(nullptr, &before);
+  ProbeThread thread;
+  thread.Start();
+  thread.Join();
+  EXPECT_EQ(thread.name, "probe thread");
+  EXPECT_EQ(thread.signal_stack.ss_flags & SS_DISABLE, 0);
+  EXPECT_EQ(thread.signal_stack.ss_size, SignalStack::kSize);
+  EXPECT_NE(thread.signal_stack.ss_sp, before.ss_sp);
+}
+
+// Recurses until the thread's stack runs out.
+__attribute__((noinline)) int Recurse(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  return depth < 0 ? 0 : Recurse(depth + 1) + frame[0];
+}
+
+class OverflowingThread : public Thread {
+ protected:
+  void Run() override { Recurse(0); }
+};
+
+void OnStackOverflow(int) {
+  const char text[] = "the fault handler ran\n";
+  write(STDERR_FILENO, text, sizeof(text) - 1);
+  _exit(3);
+}
+
+// Without a stack of its own for the handler the kernel could only kill the process.
+TEST(ThreadDeathTest, StackOverflowReachesTheFaultHandler) {
+  EXPECT_EXIT(
+      {
+        struct sigaction action = {};
+        action.sa_handler = OnStackOverflow;
+        action.sa_flags = SA_ONSTACK;
+        sigaction(SIGSEGV, &action, nullptr);
+        OverflowingThread thread;
+        thread.Start();
+        thread.Join();
+      },
+      ::testing::ExitedWithCode(3), "the fault handler ran");
 }
 
 TEST(ThreadDeathTest, StartingRunningThreadFailsAssertion) {

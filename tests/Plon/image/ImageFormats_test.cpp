@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Plon/image/Image.h"
+#include "Plon/image/ImageDecoders.h"
 #include "image_files.h"
 #include "support/process.h"
 
@@ -112,6 +113,21 @@ TEST(Bmp, RunLengthEncoded) {
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 4; ++x)
       EXPECT_EQ(image->GetRow(y)[x * 3 + 2], palette[expected4[y][x] * 3 + 2]) << x << "," << y;
+}
+
+TEST(Bmp, RunsPastTheRowEndNeverWrapTheColumn) {
+  // Each run of 255 moves the column 255 further past the end of a 1-pixel row: 2^31 / 255
+  // runs would take a 32-bit column negative, and the next run would write before the picture.
+  const std::vector<uint8_t> palette = {10, 20, 30, 40, 50, 60};
+  Bytes file = BmpRle(1, 1, 8, palette, {});
+  const size_t runs = (size_t(1) << 31) / 255 + 2;
+  file.reserve(file.size() + runs * 2 + 2);
+  for (size_t i = 0; i < runs; ++i) file.push_back(255), file.push_back(1);
+  file.push_back(0), file.push_back(1);
+  InputStream stream(new MemoryInputStreamController(file.data(), int(file.size()), false));
+  std::unique_ptr<Image> image = Image::Load(stream);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(0, std::memcmp(image->GetRow(0), &palette[3], 3));
 }
 
 TEST(Bmp, MalformedFilesGiveNull) {
@@ -297,6 +313,16 @@ TEST(Tga, MalformedFilesGiveNull) {
   EXPECT_TRUE(LoadBytes(short_rle));
 }
 
+TEST(Tga, RunLengthFileTooShortForItsPictureIsRefused) {
+  // 300 pixels of one colour take three packets (128 + 128 + 44 pixels) of 1 + 3 bytes: a file
+  // with less data cannot hold the picture, however long its runs.
+  Picture solid = Gradient(300, 1);
+  for (int x = 1; x < 300; ++x) std::memcpy(solid.At(x, 0), solid.At(0, 0), 4);
+  const Bytes file = Tga(solid, 24, true);
+  ExpectPicture(LoadBytes(file).get(), solid, 24);
+  EXPECT_FALSE(LoadBytes(Bytes(file.begin(), file.end() - 1)));
+}
+
 // ---------------------------------------------------------------------------------------------
 // PNG
 
@@ -384,6 +410,69 @@ TEST(Jpeg, TruncatedFileIsCompletedGreyscaleAndGarbageGiveNull) {
   Bytes garbage = good;
   for (size_t i = 3; i < 200; ++i) garbage[i] = uint8_t(i * 31);
   EXPECT_FALSE(LoadBytes(garbage));
+}
+
+TEST(Jpeg, ProgressiveFileWhoseBuffersOutgrowItsAllowanceIsRefused) {
+  // A progressive file keeps every coefficient until its last scan: 8 bytes a pixel with four
+  // full-resolution components, 72 MB for 3000 x 3000. With the picture (64 MB padded) that is
+  // more than a file of 4 KB may cost. The frame header of a small file is made to say so.
+  Bytes file = Jpeg(Gradient(16, 16), 4, 60, true);
+  const size_t frame = FindJpegMarker(file, 0xC2);
+  ASSERT_NE(frame, file.size());
+  SetJpegSize(file, frame, 3000, 3000);
+  file.resize(4096, 0);
+  EXPECT_FALSE(LoadBytes(file));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Limits
+
+// A file's size bounds what its picture may cost: a file of at most 1 MB never costs more than
+// about 100 MB of pixels, whatever its header declares.
+TEST(ImageLimits, SmallFilesDeclaringHugePicturesAreRefused) {
+  constexpr size_t kMegabyte = size_t(1) << 20;
+  auto padded = [](Bytes b, size_t size) { return b.resize(size, 0), b; };
+  // Each format could describe its picture in that many bytes; none of them is affordable.
+  const std::vector<uint8_t> palette(12, 9);
+  Bytes jpeg = Jpeg(Gradient(16, 16), 3, 60);
+  SetJpegSize(jpeg, FindJpegMarker(jpeg, 0xC0), 8192, 8192);
+  Bytes tga = Tga(Gradient(1, 1), 32, true);
+  tga[12] = 0x01, tga[13] = 0x10, tga[14] = 0x01, tga[15] = 0x10;  // 4097 x 4097
+  const Bytes png =
+      PngWrite(4096, 8192, PNG_COLOR_TYPE_GRAY, 1, false, std::vector<Bytes>(8192, Bytes(512, 0)));
+  Bytes bmp = BmpTrueColor(Gradient(1, 1), 24);
+  Set32(bmp, 18, 65536), Set32(bmp, 22, 65536);
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"RLE BMP 32768 x 16384 in 1 MB",
+       padded(BmpRle(32768, 16384, 8, palette, {0, 1}), kMegabyte)},
+      {"GIF 16384 x 16384 in 100 KB", padded(GifWithoutPixels(16384, 16384), 100000)},
+      {"JPEG 8192 x 8192 in 100 KB", padded(jpeg, 100000)},
+      {"RLE TGA 4097 x 4097 in 700 KB", padded(tga, 700000)},
+      {"PNG 4096 x 8192 in a few KB", png},
+      {"BMP 65536 x 65536 in 1 MB", padded(bmp, kMegabyte)},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(LoadBytes(c.bytes)) << c.name;
+}
+
+TEST(ImageLimits, PicturesCostAtMostTheirFilesAllowance) {
+  using image_decoders::IsAffordable;
+  // 64 MB of pixels from any file; beyond that, a byte of file for every 32 bytes of pixels.
+  EXPECT_TRUE(IsAffordable(4096, 4096, 32, 0));
+  EXPECT_FALSE(IsAffordable(4096, 4097, 32, 0));
+  EXPECT_TRUE(IsAffordable(8192, 4096, 24, size_t(1) << 20));
+  EXPECT_FALSE(IsAffordable(8192, 4096, 24, (size_t(1) << 20) - 1));
+  EXPECT_TRUE(IsAffordable(8192, 8192, 32, size_t(6) << 20));
+  EXPECT_FALSE(IsAffordable(65536, 65536, 8, uint64_t(1) << 40)) << "past what can be allocated";
+  // A picture of 16 MB from a few kilobytes decodes.
+  const Bytes png = PngWrite(2048, 2048, PNG_COLOR_TYPE_GRAY, 1, false,
+                             std::vector<Bytes>(2048, Bytes(256, 0xFF)));
+  ASSERT_LT(png.size(), 5000u);
+  std::unique_ptr<Image> image = LoadBytes(png);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetRow(2047)[2047 * 4], 255);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
-// The image fuzz targets' seed corpus: small files of every variant, written by these
-// generators. With TOLVANE_WRITE_SEEDS=1 the test rewrites fuzz/corpus/image_<format>_fuzz/;
-// otherwise it checks that every committed seed still decodes, so the corpus stays meaningful.
+// The image fuzz targets' seed corpus: small files of every variant and headers of the largest
+// sizes, written by these generators. With TOLVANE_WRITE_SEEDS=1 the test rewrites
+// fuzz/corpus/image_<format>_fuzz/; otherwise it checks that every committed seed still decodes
+// (or, for a header declaring more than any file may cost, is refused), so the corpus stays
+// meaningful.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,7 +61,32 @@ std::map<std::string, Bytes> Seeds(const std::string& format) {
           {"cmyk.jpg", Jpeg(Gradient(9, 9), 4, 60)}};
 }
 
-TEST(ImageSeeds, CommittedCorpusDecodes) {
+// Headers declaring the largest pictures each format can express, which no file of seed size
+// may cost: the campaigns start from the size checks too. Pictures of those widths or heights
+// that do decode are no seeds: 65536 x 1 pads to a megabyte that the instrumented targets take
+// 10 to 130 ms to decode, resample and smooth, and their mutants took a campaign from about 900
+// to 150 executions a second.
+std::map<std::string, Bytes> Giants(const std::string& format) {
+  if (format == "bmp") {
+    Bytes rle = BmpRle(1, 1, 8, {1, 2, 3}, {0, 1});
+    Set32(rle, 18, 65536), Set32(rle, 22, 65536);
+    Bytes os2 = BmpTrueColor(Gradient(1, 1), 24, true);
+    os2[18] = os2[19] = os2[20] = os2[21] = 0xFF;
+    return {{"giant-rle8.bmp", rle}, {"giant-os2.bmp", os2}};
+  }
+  if (format == "gif") return {{"giant.gif", GifWithoutPixels(65535, 65535)}};
+  if (format == "tga") {
+    Bytes tga = Tga(Gradient(1, 1), 32, true);
+    tga[12] = tga[13] = tga[14] = tga[15] = 0xFF;
+    return {{"giant-32-rle.tga", tga}};
+  }
+  if (format == "png") return {{"giant.png", PngHeaderOnly(1000000, 1000000)}};  // libpng's limit
+  Bytes jpeg = Jpeg(Gradient(16, 16), 3, 60, true);
+  SetJpegSize(jpeg, FindJpegMarker(jpeg, 0xC2), 65535, 65535);
+  return {{"giant.jpg", jpeg}};
+}
+
+TEST(ImageSeeds, CommittedCorpusDecodesOrIsRefusedAsTooLarge) {
   const bool write = std::getenv("TOLVANE_WRITE_SEEDS") != nullptr;
   for (const char* format : {"bmp", "gif", "jpeg", "tga", "png"}) {
     const std::string dir =
@@ -71,6 +98,14 @@ TEST(ImageSeeds, CommittedCorpusDecodes) {
       ASSERT_TRUE(FileExists(dir + name));
       const std::string committed = ReadFile(dir + name);
       EXPECT_TRUE(LoadBytes(Bytes(committed.begin(), committed.end())));
+    }
+    for (const auto& [name, bytes] : Giants(format)) {
+      SCOPED_TRACE(dir + name);
+      ASSERT_FALSE(LoadBytes(bytes)) << "the generator's file is refused";
+      if (write) WriteFile(dir + name, std::string(bytes.begin(), bytes.end()));
+      ASSERT_TRUE(FileExists(dir + name));
+      const std::string committed = ReadFile(dir + name);
+      EXPECT_FALSE(LoadBytes(Bytes(committed.begin(), committed.end())));
     }
   }
 }

@@ -137,6 +137,46 @@ TEST(SmoothTransparentColors, AveragesNeighboursInPlaceWrappingAtEdges) {
   EXPECT_EQ(image.GetRow(2)[8], 2 * 9 + 2 * 90) << "opaque pixels are untouched";
 }
 
+TEST(SmoothTransparentColors, StretchesOfTransparentPixelsFollowTheThreeByThreeRule) {
+  // The rule pixel by pixel, in place: what a faster form must give.
+  auto reference = [](Image& image) {
+    const int n = image.GetBytesPerPixel();
+    const int w = image.GetInternalWidth(), h = image.GetInternalHeight();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* pixel = image.GetRow(y) + x * n;
+        if (pixel[n - 1] != 0) continue;
+        int sums[3] = {0, 0, 0};
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            for (int c = 0; c < n - 1; ++c)
+              sums[c] += image.GetRow((y + dy + h) % h)[(x + dx + w) % w * n + c];
+        for (int c = 0; c < n - 1; ++c) pixel[c] = uint8_t(sums[c] / 9);
+      }
+  };
+  for (int bpp : {16, 32}) {
+    // 13 x 6 in a 16 x 8 block: a whole transparent row, stretches across the right edge and
+    // under one another, single pixels, and the padding.
+    Image smoothed(13, 6, bpp), expected(13, 6, bpp);
+    const int n = bpp / 8;
+    uint32_t state = 7;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) {
+        uint8_t* p = smoothed.GetRow(y) + x * n;
+        for (int c = 0; c < n - 1; ++c)
+          state = state * 1103515245 + 12345, p[c] = uint8_t(state >> 16);
+        const bool transparent = y == 0 || (y == 2 && (x >= 11 || x <= 2)) ||
+                                 (y == 3 && x >= 4 && x <= 9) || (y == 4 && x % 3 == 0) || x >= 13;
+        p[n - 1] = transparent ? 0 : 200;
+      }
+    std::memcpy(expected.GetData(), smoothed.GetData(), smoothed.GetStride() * 8);
+    reference(expected);
+    smoothed.SmoothTransparentColors();
+    EXPECT_EQ(0, std::memcmp(expected.GetData(), smoothed.GetData(), smoothed.GetStride() * 8))
+        << bpp;
+  }
+}
+
 TEST(SmoothTransparentColors, SixteenBitAveragesLuminance) {
   Image image(2, 2, 16);
   for (int i = 0; i < 4 * 4; ++i) image.GetData()[i * 2] = 90, image.GetData()[i * 2 + 1] = 255;

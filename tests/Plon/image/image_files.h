@@ -283,6 +283,19 @@ inline Bytes Gif(const Indexed& p, const GifOptions& o = GifOptions()) {
   return b;
 }
 
+// A GIF that declares a width x height picture and ends its data at once: a clear code, then
+// the end code. It decodes to a transparent picture, or is refused as too large.
+inline Bytes GifWithoutPixels(int width, int height) {
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+  Put16(b, width), Put16(b, height), b.push_back(0), b.push_back(0), b.push_back(0);
+  b.push_back(',');
+  Put16(b, 0), Put16(b, 0), Put16(b, width), Put16(b, height), b.push_back(0);
+  b.push_back(2);                       // minimum code size: clear 4, end 5, 3-bit codes
+  GifSubBlocks(b, {0x04 | 0x05 << 3});  // clear, end
+  b.push_back(';');
+  return b;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TGA
 
@@ -410,6 +423,34 @@ inline Bytes PngPalette(const Indexed& p, int bit_depth) {
   return PngWrite(p.width, p.height, PNG_COLOR_TYPE_PALETTE, bit_depth, false, rows, palette);
 }
 
+// A PNG that declares a width x height grey picture of 1 bit and holds no pixel data (an empty
+// IDAT chunk): what a decoder must judge from the header alone.
+inline Bytes PngHeaderOnly(uint32_t width, uint32_t height) {
+  auto put32 = [](Bytes& b, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(v >> shift));
+  };
+  Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* type, const Bytes& data) {
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    uint32_t crc = 0xFFFFFFFF;
+    for (uint8_t byte : body) {
+      crc ^= byte;
+      for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+    }
+    put32(b, uint32_t(data.size()));
+    b.insert(b.end(), body.begin(), body.end());
+    put32(b, ~crc);
+  };
+  Bytes header;
+  put32(header, width), put32(header, height);
+  header.insert(header.end(), {1, PNG_COLOR_TYPE_GRAY, 0, 0, 0});
+  chunk("IHDR", header);
+  chunk("IDAT", {});
+  chunk("IEND", {});
+  return b;
+}
+
 // ---------------------------------------------------------------------------------------------
 // JPEG
 
@@ -443,6 +484,19 @@ inline Bytes Jpeg(const Picture& p, int components, int quality = 95, bool progr
   Bytes out(buffer, buffer + size);
   std::free(buffer);
   return out;
+}
+
+// The first JPEG marker 0xFF `code` of the file, or its size.
+inline size_t FindJpegMarker(const Bytes& file, uint8_t code) {
+  for (size_t i = 0; i + 1 < file.size(); ++i)
+    if (file[i] == 0xFF && file[i + 1] == code) return i;
+  return file.size();
+}
+
+// Sets the picture size in the frame header at `frame`: height, then width, big-endian.
+inline void SetJpegSize(Bytes& file, size_t frame, int width, int height) {
+  file[frame + 5] = uint8_t(height >> 8), file[frame + 6] = uint8_t(height);
+  file[frame + 7] = uint8_t(width >> 8), file[frame + 8] = uint8_t(width);
 }
 
 }  // namespace image_files

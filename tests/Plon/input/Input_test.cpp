@@ -304,6 +304,31 @@ TEST(InputFocus, LosingFocusReleasesEverythingAndDropsReadings) {
   EXPECT_FALSE(h.input->IsKeyDownFrame(kB));
 }
 
+// Nothing can happen while the window is out of focus, so the replay goes on from the frame where
+// the focus came back instead of stepping through the whole time away (79 s were 7900 steps, a
+// tick each to the window and every listener). The double-press window still counts that time.
+TEST(InputFocus, ReplayStartsWhereTheFocusCameBack) {
+  const struct {
+    int regained;      // the frame that sees the focus back
+    const char* type;  // of a press 20 ms later, after one at 1010
+  } cases[] = {{1070, "double A"}, {80000, "press A"}};
+  for (const auto& c : cases) {
+    InputHarness h;
+    h.Press(1010, kA);
+    h.Release(1020, kA);
+    h.Frame(1030);
+    h.Frame(1040, true);  // the focus goes
+    h.Frame(c.regained, true);
+    const size_t seen = h.window.window_events.size();
+    h.Press(c.regained + 20, kA);
+    h.Frame(c.regained + 30);
+    std::vector<std::string> events;
+    for (size_t i = seen; i < h.window.window_events.size(); ++i)
+      events.push_back(DescribeEvent(h.window.window_events[i]));
+    EXPECT_EQ(events, (Lines{"tick ", "tick ", c.type, "tick "})) << c.regained;
+  }
+}
+
 TEST(InputFrame, DownKeysIncludeKeysPressedAndReleasedWithinTheFrame) {
   InputHarness h;
   h.Press(1010, kA);

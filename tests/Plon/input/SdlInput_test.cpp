@@ -1,11 +1,17 @@
-// The SDL back end's readings: scan codes and mouse buttons, keyboard, mouse and wheel events
-// through the event pump, and joysticks (SDL's virtual joysticks) through the polling thread.
+// The SDL back end's readings: scan codes and mouse buttons, and keyboard, mouse and wheel events
+// through the event pump, stamped with the X server's times.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+// After gtest, whose headers X11's None macro would break.
+#include <SDL_syswm.h>
+#include <X11/extensions/XInput2.h>
+
 #include <set>
 
+#include "Plon/platform/ProgramClock.h"
 #include "Plon/platform/sdl/SdlScancodes.h"
+#include "Plon/platform/x11_probe.h"
 #include "os_input_harness.h"
 #include "support/private_display.h"
 
@@ -15,8 +21,6 @@ const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new InputTe
 // Readings count only in focus, which no other test's window may take.
 const auto* const gKeyDisplay =
     ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("OsInputTest"));
-const auto* const gPadDisplay =
-    ::testing::AddGlobalTestEnvironment(new PrivateDisplayForSuite("JoystickTest"));
 
 TEST(SdlScancode, KeysAsTable) {
   const struct {
@@ -123,7 +127,7 @@ TEST_F(OsInputTest, PumpedEventsBecomeTimedReadings) {
       seen.push_back(GetKeyName(r.key) + Format(" %g", r.press_amount));
   }
   // The key repeat and the key without an index are dropped; two wheel notches, then the zero
-  // reading of the next polling pass; the snapshot last.
+  // reading a polling pass gives 10 ms later; the snapshot last.
   EXPECT_EQ(seen, (std::vector<std::string>{"A 1", "A 0", "motion 4,-2", "Right mouse button 1",
                                             "Mouse wheel down 1", "Mouse wheel down 1",
                                             "Mouse wheel down 0", "motion 0,0"}));
@@ -144,103 +148,113 @@ TEST_F(OsInputTest, ReadingsCountOnlyInFocus) {
   for (const OsKeyEvent& r : readings) EXPECT_EQ(r.key, kNoKey);
 }
 
-// Virtual joysticks of SDL stand in for controllers: six axes, 32 buttons, four hats.
-class JoystickTest : public OsInputTest {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-  }
-  SDL_Joystick* Attach() {
-    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 32, 4);
-    EXPECT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* j = SDL_JoystickOpen(index);
-    EXPECT_NE(j, nullptr) << SDL_GetError();
-    attached_.push_back(j);
-    return j;
-  }
-  void TearDown() override {
-    OsInputTest::TearDown();
-    // Detaching renumbers the devices after it: last first.
-    for (int i = int(attached_.size()) - 1; i >= 0; --i) {
-      SDL_JoystickClose(attached_[i]);
-      SDL_JoystickDetachVirtual(i);
-    }
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-  }
-  // The amounts of one joystick's 60 keys in the newest complete polling pass.
-  std::vector<float> LatestPass(int joystick) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    std::vector<OsKeyEvent> readings = Os::GetInputEvents(data_);
-    std::vector<float> amounts(kNumJoystickKeys, -1);
-    int time = -1;
-    for (const OsKeyEvent& r : readings) {
-      if (r.key.device != joystick) continue;
-      time = std::max(time, r.time);
-    }
-    for (const OsKeyEvent& r : readings)
-      if (r.key.device == joystick && r.time == time) amounts[r.key.index] = r.press_amount;
-    return amounts;
-  }
-  std::vector<SDL_Joystick*> attached_;
-};
-
-TEST_F(JoystickTest, AxesHatsAndButtonsBecomeTheSixtyKeys) {
-  SDL_Joystick* pad = Attach();
-  Open();
-  ASSERT_EQ(Os::GetNumJoysticks(data_), 1);
-  SDL_JoystickSetVirtualAxis(pad, 0, -32768);  // stick fully left
-  SDL_JoystickSetVirtualAxis(pad, 1, 8192);    // a quarter down
-  SDL_JoystickSetVirtualAxis(pad, 3, 32767);   // the fourth axis is Rz
-  SDL_JoystickSetVirtualAxis(pad, 4, 16384);   // then Rx
-  SDL_JoystickSetVirtualAxis(pad, 5, 0);       // and Ry (a controller's triggers rest at -1)
-  SDL_JoystickSetVirtualHat(pad, 1, SDL_HAT_RIGHTUP);
-  SDL_JoystickSetVirtualButton(pad, 0, SDL_PRESSED);
-  SDL_JoystickSetVirtualButton(pad, 31, SDL_PRESSED);
-  std::vector<float> a = LatestPass(0);
-  EXPECT_FLOAT_EQ(a[kJoystickRight], -1.0f);
-  EXPECT_FLOAT_EQ(a[kJoystickLeft], 1.0f);
-  EXPECT_NEAR(a[kJoystickUp], -0.25f, 1e-4);
-  EXPECT_NEAR(a[kJoystickDown], 0.25f, 1e-4);
-  EXPECT_FLOAT_EQ(a[6], 1.0f);
-  EXPECT_FLOAT_EQ(a[7], -1.0f);
-  EXPECT_NEAR(a[8], 0.5f, 1e-4);
-  EXPECT_NEAR(a[9], -0.5f, 1e-4);
-  for (int i : {4, 5, 10, 11}) EXPECT_FLOAT_EQ(a[i], 0.0f) << i;
-  for (int i = 12; i < 28; ++i) EXPECT_FLOAT_EQ(a[i], (i == 16 || i == 17) ? 1.0f : 0.0f) << i;
-  for (int i = 28; i < 60; ++i) EXPECT_FLOAT_EQ(a[i], (i == 28 || i == 59) ? 1.0f : 0.0f) << i;
+// An X event as SDL hands it to the event filter just before the SDL event it makes of it.
+SDL_Event XEventOf(SDL_SysWMmsg* message, int type, uint32_t server_time) {
+  *message = {};
+  SDL_VERSION(&message->version);
+  message->subsystem = SDL_SYSWM_X11;
+  XEvent& x = message->msg.x11.event;
+  x.type = type;
+  if (type == KeyPress || type == KeyRelease)
+    x.xkey.time = server_time;
+  else
+    x.xbutton.time = server_time;
+  SDL_Event e = {};
+  e.type = SDL_SYSWMEVENT;
+  e.syswm.msg = message;
+  return e;
 }
 
-TEST_F(JoystickTest, TwoControllersAndTheAnyJoystickKey) {
-  SDL_Joystick* first = Attach();
-  SDL_Joystick* second = Attach();
-  Open();
-  EXPECT_EQ(input_->GetNumJoysticks(), 0);
-  ASSERT_TRUE(FramesUntil([&] { return input_->GetNumJoysticks() == 2; }));
-  SDL_JoystickSetVirtualButton(first, 0, SDL_PRESSED);
-  SDL_JoystickSetVirtualButton(second, 0, SDL_PRESSED);
-  SDL_JoystickSetVirtualAxis(second, 0, 8192);  // a quarter: 0.0625 past the dead zone
-  PlonKey button1 = AnyJoystickKey(kJoystickFirstButton);
-  ASSERT_TRUE(FramesUntil([&] { return input_->GetKeyPressAmountNow(button1) == 2.0f; }));
-  EXPECT_TRUE(log_.Has("press Joystick #1 button #1,Joystick button #1"));
-  EXPECT_TRUE(log_.Has("press Joystick #2 button #1,Joystick button #1"));
-  EXPECT_NEAR(input_->GetKeyPressAmountNow(JoystickKey(1, kJoystickRight)), 0.0625f, 1e-4);
-  SDL_JoystickSetVirtualButton(first, 0, SDL_RELEASED);
-  ASSERT_TRUE(FramesUntil([&] { return input_->GetKeyPressAmountNow(button1) == 1.0f; }));
-  EXPECT_TRUE(input_->IsKeyDownNow(button1));
+// XInput 2's raw motion, whose time SDL's motion event gets.
+SDL_Event RawMotionOf(SDL_SysWMmsg* message, XIRawEvent* raw, int xinput_opcode,
+                      uint32_t server_time) {
+  SDL_Event e = XEventOf(message, GenericEvent, 0);
+  *raw = {};
+  raw->evtype = XI_RawMotion;
+  raw->time = server_time;
+  XGenericEventCookie& cookie = message->msg.x11.event.xcookie;
+  cookie.extension = xinput_opcode;
+  cookie.evtype = XI_RawMotion;
+  cookie.data = raw;
+  return e;
 }
 
-TEST_F(JoystickTest, RefreshKeepsDevicesUnlessTheirNumberChanges) {
-  Attach();
+// Readings are stamped with the time the X server gave their event, however late the pump came;
+// an event with no X event just before it keeps SDL's stamp (now), and the pump's readings keep
+// their order: a press stamped late is moved back to the time of its release.
+TEST_F(OsInputTest, ReadingsCarryTheXServersTime) {
   Open();
-  ASSERT_EQ(data_->joysticks.size(), 1u);
-  OsJoystick* kept = data_->joysticks[0];
-  Os::RefreshJoysticks(data_);
-  ASSERT_EQ(data_->joysticks.size(), 1u);
-  EXPECT_EQ(data_->joysticks[0], kept);
-  Attach();
-  Os::RefreshJoysticks(data_);
-  EXPECT_EQ(Os::GetNumJoysticks(data_), 2);
-  EXPECT_NE(data_->joysticks[0], kept);
+  X11Probe probe;
+  ASSERT_TRUE(probe.ok());
+  Os::PumpMessages();
+  Os::GetInputEvents(data_);  // whatever came with the window
+  const int xinput = probe.GetExtensionOpcode("XInputExtension");
+  ASSERT_GE(xinput, 0);
+  const uint32_t server_now = probe.GetServerTime();
+  const int now = ProgramClock::GetTime();
+  SDL_SysWMmsg messages[6];
+  XIRawEvent raw;
+  SDL_Event wheel = {};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = data_->handle;
+  wheel.wheel.y = 1;
+  SDL_Event motion = {};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = data_->handle;
+  motion.motion.xrel = 3;
+  SDL_Event events[] = {
+      XEventOf(&messages[0], KeyPress, server_now - 300),
+      KeyEventOf(data_, SDL_KEYDOWN, SDL_SCANCODE_A),
+      XEventOf(&messages[1], KeyRelease, server_now - 250),
+      KeyEventOf(data_, SDL_KEYUP, SDL_SCANCODE_A),
+      RawMotionOf(&messages[2], &raw, xinput, server_now - 150),
+      motion,
+      XEventOf(&messages[3], ButtonPress, server_now - 100),
+      wheel,
+      KeyEventOf(data_, SDL_KEYDOWN, SDL_SCANCODE_B),
+      XEventOf(&messages[4], KeyRelease, server_now - 50),
+      KeyEventOf(data_, SDL_KEYUP, SDL_SCANCODE_B),
+      XEventOf(&messages[5], KeyPress, server_now - 20),  // a key SDL made nothing of
+  };
+  for (SDL_Event& e : events) SDL_PushEvent(&e);
+  Os::PumpMessages();
+  SDL_Event later = KeyEventOf(data_, SDL_KEYDOWN, SDL_SCANCODE_C);
+  SDL_PushEvent(&later);
+  Os::PumpMessages();
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));  // the wheel's zero reading
+  std::vector<OsKeyEvent> readings = Os::GetInputEvents(data_);
+  const int after = ProgramClock::GetTime();
+
+  ASSERT_EQ(readings.size(), 9u);
+  const struct {
+    const char* reading;
+    int age;  // ms before `now`, or -1: from `now` to `after`
+  } expected[] = {{"A 1", 300},
+                  {"A 0", 250},
+                  {"motion 3", 150},
+                  {"Mouse wheel up 1", 100},
+                  {"Mouse wheel up 0", 90},
+                  {"B 1", 50},
+                  {"B 0", 50},
+                  {"C 1", -1},
+                  {"", -1}};
+  const int start = readings[0].time;
+  for (size_t i = 0; i < readings.size(); ++i) {
+    const OsKeyEvent& r = readings[i];
+    const std::string name = r.key != kNoKey ? GetKeyName(r.key) + Format(" %g", r.press_amount)
+                             : r.dx != 0     ? Format("motion %d", r.dx)
+                                             : "";
+    EXPECT_EQ(name, expected[i].reading) << i;
+    if (expected[i].age < 0) {
+      EXPECT_GE(r.time, now - 1) << name;
+      EXPECT_LE(r.time, after) << name;
+    } else {
+      // Exactly apart, and about where the server's clock puts them on ours: the clocks are
+      // matched by round trips, which a busy machine may slow by some ms.
+      EXPECT_NEAR(r.time - start, 300 - expected[i].age, 2) << name;
+      EXPECT_NEAR(r.time, now - expected[i].age, 60) << name;
+    }
+  }
 }
 
 }  // namespace

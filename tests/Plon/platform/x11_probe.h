@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -142,6 +143,27 @@ class X11Probe {
     XSync(display_, False);
   }
 
+  // The X server's clock now, in its milliseconds: the time it gives a property change (on a
+  // window of the probe's own, which nobody sees).
+  uint32_t GetServerTime() {
+    if (!clock_window_) {
+      clock_window_ =
+          XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+      XSelectInput(display_, clock_window_, PropertyChangeMask);
+    }
+    unsigned char nothing = 0;
+    XChangeProperty(display_, clock_window_, XA_WM_NAME, XA_STRING, 8, PropModeAppend, &nothing,
+                    0);
+    XEvent event;
+    XWindowEvent(display_, clock_window_, PropertyChangeMask, &event);
+    return uint32_t(event.xproperty.time);
+  }
+  // The code of an extension in the events of the server, -1 when it has none.
+  int GetExtensionOpcode(const char* name) {
+    int opcode = -1, first_event = 0, first_error = 0;
+    return XQueryExtension(display_, name, &opcode, &first_event, &first_error) ? opcode : -1;
+  }
+
  private:
   std::vector<unsigned char> GetProperty(Window window, const char* name, Atom type, int format) {
     Atom actual_type;
@@ -161,6 +183,7 @@ class X11Probe {
   }
 
   Display* display_;
+  Window clock_window_ = 0;
 };
 
 // Pumps the platform's messages until `done` holds or two seconds pass; returns `done()`.

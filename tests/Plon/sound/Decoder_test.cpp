@@ -1,11 +1,16 @@
-// Decoding sound files from memory: the four formats the host looks for, channel folding, and
-// data that is not a sound.
+// Decoding sound files from memory: the four formats the host looks for, channel folding, data
+// that is not a sound, sounds too large for their files, and the fuzz target's largest seeds.
 #include "Plon/sound/sndfile/Decoder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+
 #include "Plon/sound/Driver.h"
+#include "support/process.h"
 #include "support/sound_files.h"
 
 namespace {
@@ -52,6 +57,20 @@ TEST(Decode, FoldsMoreThanTwoChannelsToStereo) {
   EXPECT_EQ(sound.frames(), 500);
 }
 
+TEST(Decode, RefusesSoundsFarLargerThanTheirFile) {
+  // Ten seconds of silence pack into a few kilobytes of FLAC but are 1.7 MB of samples; ten
+  // seconds of a tone hold that much and decode.
+  const int flac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  const std::string silence = EncodeTone(flac, 2, 44100, 441000, 440.0, 0.0);
+  const std::string tone = EncodeTone(flac, 2, 44100, 441000, 440.0, 0.5);
+  DecodedSound sound;
+  EXPECT_EQ(DecodeSound(silence.data(), silence.size(), &sound), kSoundErrTooLong)
+      << silence.size();
+  EXPECT_TRUE(sound.samples.empty());
+  ASSERT_EQ(DecodeSound(tone.data(), tone.size(), &sound), kSoundOk) << tone.size();
+  EXPECT_EQ(sound.frames(), 441000);
+}
+
 TEST(Decode, RefusesWhatIsNotASound) {
   std::string wav = EncodeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 1000);
   std::string flac = EncodeTone(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 22050, 1000);
@@ -73,6 +92,33 @@ TEST(Decode, TruncatedDataGivesTheFramesThatArePresent) {
   DecodedSound sound;
   ASSERT_EQ(DecodeSound(cut.data(), cut.size(), &sound), kSoundOk);
   EXPECT_EQ(sound.frames(), 500);
+}
+
+// The sound fuzz target's seeds of the largest sizes, written by these generators with
+// TOLVANE_WRITE_SEEDS=1 into fuzz/corpus/sound_fuzz/; otherwise the committed files are checked to
+// decode as their generators' files do.
+TEST(SoundSeeds, LargestDeclaredSizesDecode) {
+  const int wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  std::string declared_long = EncodeTone(wav, 1, 8000, 100);
+  for (size_t at : {size_t(4), declared_long.size() - 200 - 4})  // the RIFF and data sizes
+    for (int i = 0; i < 4; ++i) declared_long[at + i] = char(i == 3 ? 0x7F : 0xF0);
+  ASSERT_EQ(declared_long.substr(declared_long.size() - 208, 4), "data");
+  const std::pair<const char*, std::string> seeds[] = {
+      {"256-channels.wav", EncodeTone(wav, 256, 8000, 4)},
+      {"fastest-rate.wav", EncodeTone(wav, 1, 1000000, 100)},
+      {"declared-2gb.wav", declared_long},
+  };
+  const bool write = std::getenv("TOLVANE_WRITE_SEEDS") != nullptr;
+  const std::string dir = std::string(TOLVANE_SOURCE_DIR) + "/fuzz/corpus/sound_fuzz/";
+  for (const auto& [name, bytes] : seeds) {
+    SCOPED_TRACE(dir + name);
+    DecodedSound generated, sound;
+    ASSERT_EQ(DecodeSound(bytes.data(), bytes.size(), &generated), kSoundOk);
+    if (write) WriteFile(dir + name, bytes);
+    const std::string committed = ReadFile(dir + name);
+    ASSERT_EQ(DecodeSound(committed.data(), committed.size(), &sound), kSoundOk);
+    EXPECT_EQ(sound.frames(), generated.frames());
+  }
 }
 
 }  // namespace

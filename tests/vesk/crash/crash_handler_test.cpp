@@ -1,6 +1,5 @@
 // The crash handler as the user meets it: the real executable failing a check, its exit code,
 // log, crash dump and reporter; and the data/reporter shipped with the game.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,64 +7,16 @@
 
 #include <chrono>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/process.h"
+#include "vesk/crash/crash_game.h"
 
 namespace {
 
-// A game directory whose data/reporter records its arguments, one per line, in reporter-args,
-// and a temporary directory of its own for crash dumps.
-struct GameDir {
-  std::string root = MakeTempDir();
-  std::string tmp = root + "/tmp";
-  GameDir() {
-    WriteFile(tmp + "/.keep", "");
-    WriteFile(root + "/data/reporter", "#!/bin/sh\nprintf '%s\\n' \"$@\" > reporter-args\n");
-    chmod((root + "/data/reporter").c_str(), 0755);
-    const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
-    if (FileExists(font)) WriteFile(root + "/Chunkfive.otf", ReadFile(font));
-  }
-  ProcessResult Run(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {TolvaneExe()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv, root, {"TMPDIR=" + tmp});
-  }
-  std::vector<std::string> ReporterArgs() const {
-    std::vector<std::string> lines;
-    std::istringstream in(ReadFile(root + "/reporter-args"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-  int DumpCount() const {
-    int count = 0;
-    if (DIR* dir = opendir(tmp.c_str())) {
-      while (dirent* entry = readdir(dir))
-        count += std::string(entry->d_name).compare(0, 3, "dnd") == 0;
-      closedir(dir);
-    }
-    return count;
-  }
-};
-
-// The log lines up to (not including) the first that contains `marker`.
-std::string LogBefore(const std::string& log, const std::string& marker) {
-  size_t at = log.find(marker);
-  return log.substr(0, log.rfind('\n', at) + 1);
-}
-
-// Each line with its trailing newlines collapsed into one, as the dump writes them.
-std::string CollapseBlankLines(const std::string& log) {
-  return std::regex_replace(log, std::regex("\n\n+"), "\n");
-}
-
-const std::regex kTraceLine("\n\\[[^\n]*\\]   [0-9a-f]{8,}\n");
-
 TEST(CrashHandler, FailedCheckLogsStackWritesDumpAndStartsReporter) {
-  GameDir game;
+  CrashGame game;
   ProcessResult r = game.Run({"--report=yes"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.signal, 0);
@@ -95,7 +46,7 @@ TEST(CrashHandler, FailedCheckLogsStackWritesDumpAndStartsReporter) {
 }
 
 TEST(CrashHandler, NoReportWritesNoDumpAndStartsNothing) {
-  GameDir game;
+  CrashGame game;
   ProcessResult r = game.Run({"--noreport", "--report=maybe"});  // fails after setting it off
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("End of stack"), std::string::npos);
@@ -105,12 +56,18 @@ TEST(CrashHandler, NoReportWritesNoDumpAndStartsNothing) {
 }
 
 TEST(CrashHandler, FailureInsideCrashHandlingEndsAbruptly) {
-  GameDir game;
+  CrashGame game;
   unlink((game.root + "/data/reporter").c_str());
   ProcessResult r = game.Run({"--report=yes"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.signal, 0);
   EXPECT_NE(r.err.find("Wrote debug dump to"), std::string::npos);
+  // One line says what became of the crash and where a reporter would go.
+  EXPECT_NE(r.err.find("] No error reporter to start: the dump above is written, and a game's "
+                       "reporter goes in " +
+                       game.root + "/data/reporter\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_TRUE(std::regex_search(r.err, std::regex("Error at vesk/os.cpp:[0-9]+ - posix_spawnp")))
       << r.err;
   EXPECT_TRUE(std::regex_search(
@@ -120,7 +77,7 @@ TEST(CrashHandler, FailureInsideCrashHandlingEndsAbruptly) {
 }
 
 TEST(CrashHandler, Addr2LineNamesTheHostsOwnFunctions) {
-  GameDir game;
+  CrashGame game;
   ProcessResult r = game.Run({"--addr2line", "--noreport", "--count"});
   EXPECT_EQ(r.exit_code, 1);
   std::string trace = r.err.substr(r.err.find("End of stack"));
@@ -136,7 +93,7 @@ TEST(CrashHandler, Addr2LineNamesTheHostsOwnFunctions) {
 }
 
 TEST(CrashHandler, ScriptFaultThroughFfiIsReportedAtTheFaultHandlersLine) {
-  GameDir game;
+  CrashGame game;
   WriteFile(game.root + "/data/wrap.lua",
             "function generic_wrap(f, ...) return f(...) end\n"
             "function wrap_init() local ffi = require('ffi') return ffi.cast('int*', 16)[0] end\n"

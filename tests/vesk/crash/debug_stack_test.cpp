@@ -3,10 +3,13 @@
 #include "vesk/debug.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "support/process.h"
 #include "vesk/args.h"
@@ -71,6 +74,14 @@ TEST(DebugStackDeathTest, LibraryAssertionEndsInTheCrashHandler) {
       "[^\n]*Error at vesk/host_log.cpp:[0-9]+ - 0\n\n[^\n]*\\] End of stack\n");
 }
 
+// The fault handler's check, the line that names the signal and the thread, and the empty debug
+// stack: what every fault on the main thread logs before its trace.
+const std::string kFaultOnTheMainThread =
+    "Error at vesk/os.cpp:208 - 0\n\n"
+    "[^\n]*\\] SIGSEGV \\(Segmentation fault\\) at address 0x[0-9a-f]+ on the main thread "
+    "\"[^\"]+\"\n"
+    "[^\n]*\\] End of stack\n\n";
+
 // Reads memory that is mapped without access rights: a real fault, which sanitizers leave to
 // the signal handlers.
 __attribute__((noinline)) int TouchForbiddenPage() {
@@ -85,8 +96,8 @@ TEST(FaultDeathTest, FaultIsReportedAtItsLineAndTheTraceStartsAtTheFault) {
         TouchForbiddenPage();
       },
       ::testing::ExitedWithCode(1),
-      "Error at vesk/os.cpp:208 - 0\n\n[^\n]*\\] End of stack\n\n"
-      "[^\n]*\\]   [^\n]*debug_stack_test.cpp:[0-9]+[^\n]* - [^\n]*TouchForbiddenPage\\(\\)");
+      kFaultOnTheMainThread +
+          "[^\n]*\\]   [^\n]*debug_stack_test.cpp:[0-9]+[^\n]* - [^\n]*TouchForbiddenPage\\(\\)");
 }
 
 // Recurses until the stack runs out.
@@ -103,8 +114,8 @@ TEST(FaultDeathTest, StackOverflowIsCaughtOnTheAlternateStack) {
         Recurse(0);
       },
       ::testing::ExitedWithCode(1),
-      "Error at vesk/os.cpp:208 - 0\n\n[^\n]*\\] End of stack\n\n"
-      "[^\n]*\\]   [^\n]*debug_stack_test.cpp:[0-9]+[^\n]* - [^\n]*Recurse\\(int\\)");
+      kFaultOnTheMainThread +
+          "[^\n]*\\]   [^\n]*debug_stack_test.cpp:[0-9]+[^\n]* - [^\n]*Recurse\\(int\\)");
 }
 
 TEST(FaultDeathTest, UnsymbolisedTraceIsOneAddressPerFrame) {
@@ -114,8 +125,60 @@ TEST(FaultDeathTest, UnsymbolisedTraceIsOneAddressPerFrame) {
         TouchForbiddenPage();
       },
       ::testing::ExitedWithCode(1),
-      "Error at vesk/os.cpp:208 - 0\n\n[^\n]*\\] End of stack\n\n"
-      "([^\n]*\\]   [0-9a-f]{8,}\n){3,}[^\n]*\\] \n\n$");
+      kFaultOnTheMainThread + "([^\n]*\\]   [0-9a-f]{8,}\n){3,}[^\n]*\\] \n\n$");
+}
+
+// A printer that runs `action`: ways for crash handling itself to go wrong.
+class ActionPrinter : public StackPrinter {
+ public:
+  explicit ActionPrinter(void (*action)()) : action_(action) {}
+  void Print() override { action_(); }
+
+ private:
+  void (*action_)();
+};
+
+TEST(CrashHandlerDeathTest, FaultInsideCrashHandlingEndsAtOnce) {
+  EXPECT_EXIT(
+      {
+        StartLikeTheHost({"--noreport"});
+        ActionPrinter faulting([] { TouchForbiddenPage(); });
+        CHECK(1 + 1 == 3);
+      },
+      ::testing::ExitedWithCode(1),
+      "\\] Stack entry:\n\n[^\n]*\\] Error at vesk/os.cpp:208 - 0\n\n[^\n]*\\] SIGSEGV [^\n]*\n"
+      "[^\n]*\\] Error in crash handling somewhere, terminating extremely abruptly\n$");
+}
+
+// Another thread that fails while the first failure is reported waits for the end: the first
+// report is whole, and nothing of the second is logged.
+TEST(CrashHandlerDeathTest, AnotherThreadsFailureWaitsForTheFirstReport) {
+  EXPECT_EXIT(
+      {
+        StartLikeTheHost({"--noreport"});
+        ActionPrinter second_failure([] {
+          std::thread([] { CHECK(2 + 2 == 5); }).detach();
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        CHECK(1 + 1 == 3);
+      },
+      ::testing::ExitedWithCode(1),
+      "1 \\+ 1 == 3\n\n[^\n]*\\] Stack entry:\n\n[^\n]*\\] End of stack\n\n"
+      "([^\n]*\\]   [0-9a-f]{8,}\n)+[^\n]*\\] \n\n$");
+}
+
+// Crash handling that never ends (here a printer that waits for good) is ended by the watchdog.
+TEST(CrashHandlerDeathTest, StuckCrashHandlingEndsWhenTheWatchdogFires) {
+  EXPECT_EXIT(
+      {
+        StartLikeTheHost({"--noreport"});
+        ActionPrinter stuck([] {
+          for (;;) pause();
+        });
+        CHECK(1 + 1 == 3);
+      },
+      ::testing::ExitedWithCode(1),
+      "\\] Stack entry:\n\nCrash handling did not finish within 8 seconds: the game ends here\n$");
 }
 
 TEST(DebugDump, WritesEachHistoryLineOnceWithOneNewline) {

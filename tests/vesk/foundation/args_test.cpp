@@ -102,6 +102,33 @@ TEST(ParseOptions, TakesOnlyLeadingDoubleDashArgumentsAndRemovesThem) {
   EXPECT_EQ(gCount.value, 3);
 }
 
+TEST(FindCommandLineValue, ReadsTheLastLeadingValueAsTheParserWill) {
+  struct Case {
+    Args args;
+    bool found;
+    std::string value;
+  } cases[] = {
+      {{"--player-name=a", "level"}, true, "a"},
+      {{"--Player_Name=a", "--count=2", "--playername=b"}, true, "b"},
+      {{"--player-name=a=b"}, true, "a=b"},
+      {{"--player-name="}, true, ""},
+      {{"--player-name"}, false, ""},             // no value: the parser's check will fail
+      {{"--noplayer-name=a"}, false, ""},         // a negation, likewise
+      {{"level", "--player-name=a"}, false, ""},  // not an option: after a plain argument
+      {{}, false, ""},
+  };
+  for (Case& c : cases) {
+    c.args.insert(c.args.begin(), "program");
+    std::vector<char*> argv;
+    for (std::string& a : c.args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    std::string value;
+    EXPECT_EQ(FindCommandLineValue(int(c.args.size()), argv.data(), "player-name", &value), c.found)
+        << c.args.back();
+    EXPECT_EQ(value, c.value) << c.args.back();
+  }
+}
+
 TEST(ParseOptions, SettingsFileThenCommandLine) {
   Parse({}, "  report=false   # note\n\n# comment only\ncount=7\r\n");
   EXPECT_FALSE(gReport.value);
@@ -229,8 +256,12 @@ TEST(HostOptions, HelpPrintsTheNoteAndEveryOptionAndExitsZero) {
             "note: CLI help does not really exist in any meaningful enduser fashion, sorry, but "
             "that's OK 'cause there aren't really any usable enduser parameters\n"
             "addrline: Call addr2line for stack traces\n"
+            "game: Run the game in this folder (--game=DIR)\n"
             "help: Get help\n"
-            "report: Attempt to report errors\n");
+            "new: Write a small working game into a new folder (--new=DIR)\n"
+            "report: Attempt to report errors\n"
+            "watch: Reload the scripts when a file under data/ changes; a script error pauses "
+            "the game\n");
   EXPECT_NE(r.err.find("] report: Attempt to report errors\n\n"), std::string::npos) << r.err;
 }
 

@@ -1,5 +1,6 @@
 // Plon/image/decoders/ImageBmp: Windows and OS/2 bitmaps: 1, 4 and 8-bit palettes (uncompressed,
 // RLE8, RLE4), 15 and 16-bit with channel masks, 24 and 32-bit. Rows are stored bottom row first.
+#include <algorithm>
 #include <vector>
 
 #include "Plon/image/ImageDecoders.h"
@@ -93,7 +94,7 @@ std::vector<uint8_t> ReadPalette(ByteReader& in, const Header& h) {
   const int entries = 1 << h.bit_count;
   const int entry_bytes = h.os2 ? 3 : 4;
   std::vector<uint8_t> rgb(entries * 3, 0);
-  in.Seek(kFileHeaderBytes + h.info_size);
+  in.Seek(size_t(kFileHeaderBytes) + h.info_size);
   for (int i = 0; i < entries && in.remaining() >= size_t(entry_bytes); ++i) {
     uint8_t entry[4];
     in.Read(entry, entry_bytes);
@@ -102,19 +103,28 @@ std::vector<uint8_t> ReadPalette(ByteReader& in, const Header& h) {
   return rgb;
 }
 
-// Palette indices, top row first, from RLE8 or RLE4 data; null for a delta leaving the picture.
-bool DecodeRle(ByteReader& in, const Header& h, std::vector<uint8_t>* indices) {
+// Paints RLE8 or RLE4 data into the 24-bit `image` through the palette; pixels the data skip
+// keep palette entry 0. False for a delta leaving the picture.
+bool DecodeRle(ByteReader& in, const Header& h, const std::vector<uint8_t>& palette, Image* image) {
   const int width = int(h.width), height = int(h.height);
   const bool rle8 = h.compression == kCompressionRle8;
-  int x = 0, y = 0;  // y counts file rows, bottom row first
-  auto put = [&](int index) {
-    if (x < width) (*indices)[size_t(height - 1 - y) * width + x] = uint8_t(index);
-    ++x;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) std::memcpy(image->GetRow(y) + x * 3, &palette[0], 3);
+  // Runs may carry the column past the row's end, where they are clipped; in 64 bits it cannot
+  // wrap however many runs a line holds.
+  int64_t x = 0;
+  int y = 0;  // file rows, bottom row first
+  // The part of a run of `count` pixels inside the row; index_of(i) is its i-th palette index.
+  auto run = [&](int count, auto index_of) {
+    uint8_t* row = image->GetRow(height - 1 - y);
+    for (int64_t i = 0, inside = std::min<int64_t>(count, width - x); i < inside; ++i)
+      std::memcpy(row + (x + i) * 3, &palette[index_of(int(i)) * 3], 3);
+    x += count;
   };
   while (y < height && in.remaining() >= 2) {
     const int count = in.U8(), value = in.U8();
     if (count > 0) {
-      for (int i = 0; i < count; ++i) put(rle8 ? value : (i & 1) ? value & 15 : value >> 4);
+      run(count, [&](int i) { return rle8 ? value : (i & 1) ? value & 15 : value >> 4; });
     } else if (value == 0) {  // end of line
       x = 0, ++y;
     } else if (value == 1) {  // end of bitmap
@@ -125,10 +135,11 @@ bool DecodeRle(ByteReader& in, const Header& h, std::vector<uint8_t>* indices) {
       if (!in.ok() || x > width || y >= height) return false;
     } else {  // absolute run, padded to 16 bits
       const int bytes = rle8 ? value : (value + 1) / 2;
-      uint8_t run[255];
-      if (!in.Read(run, bytes)) break;
-      for (int i = 0; i < value; ++i)
-        put(rle8 ? run[i] : (i & 1) ? run[i / 2] & 15 : run[i / 2] >> 4);
+      uint8_t packed[255];
+      if (!in.Read(packed, bytes)) break;
+      run(value, [&](int i) {
+        return rle8 ? packed[i] : (i & 1) ? packed[i / 2] & 15 : packed[i / 2] >> 4;
+      });
       if (bytes & 1) in.Skip(1);
     }
   }
@@ -148,8 +159,7 @@ std::unique_ptr<Image> DecodeBmp(const uint8_t* data, size_t size) {
   const bool rle = h.compression == kCompressionRle8 || h.compression == kCompressionRle4;
   if (h.data_offset > size) return nullptr;
   if (rle ? !IsPlausibleSize(width, height, out_bpp, size, kMaxRlePixelsPerByte)
-          : (!Image::IsAllocatable(width, height, out_bpp) ||
-             stride * height > size - h.data_offset))
+          : (!IsAffordable(width, height, out_bpp, size) || stride * height > size - h.data_offset))
     return nullptr;
 
   uint32_t masks[4];
@@ -167,23 +177,21 @@ std::unique_ptr<Image> DecodeBmp(const uint8_t* data, size_t size) {
 
   std::vector<uint8_t> palette;
   if (pixel_bits <= 8) palette = ReadPalette(in, h);
-  std::vector<uint8_t> rle_indices;
-  if (rle) {
-    rle_indices.assign(size_t(width) * height, 0);
-    in.Seek(h.data_offset);
-    if (!DecodeRle(in, h, &rle_indices)) return nullptr;
-  }
-
   auto image = std::make_unique<Image>(width, height, out_bpp);
+  if (rle) {
+    in.Seek(h.data_offset);
+    if (!DecodeRle(in, h, palette, image.get())) return nullptr;
+    image->FillBorder();
+    return image;
+  }
   const int out_bytes = out_bpp / 8;
   for (int y = 0; y < height; ++y) {
     uint8_t* out = image->GetRow(y);
-    const uint8_t* row = rle ? nullptr : data + h.data_offset + (height - 1 - y) * stride;
+    const uint8_t* row = data + h.data_offset + (height - 1 - y) * stride;
     for (int x = 0; x < width; ++x, out += out_bytes) {
       if (pixel_bits <= 8) {
         int index;
-        if (rle) index = rle_indices[size_t(y) * width + x];
-        else if (pixel_bits == 8) index = row[x];
+        if (pixel_bits == 8) index = row[x];
         else if (pixel_bits == 4) index = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 15;
         else index = (row[x / 8] >> (7 - (x & 7))) & 1;
         out[0] = palette[index * 3], out[1] = palette[index * 3 + 1],

@@ -172,13 +172,16 @@ std::unique_ptr<Image> DecodeGif(const uint8_t* data, size_t size) {
 
   auto image = std::make_unique<Image>(width, height, 32);
   const std::vector<int> rows = RowOrder(height, interlaced);
-  uint64_t pixel = 0;
+  int x = 0;
+  size_t row = 0;
+  uint8_t* out = nullptr;
   LzwDecoder decoder(lzw, min_code_size);
   const bool valid = decoder.Decode(uint64_t(width) * height, [&](int index) {
-    uint8_t* out = image->GetRow(rows[pixel / width]) + (pixel % width) * 4;
+    if (x == 0) out = image->GetRow(rows[row]);
     std::memcpy(out, palette.Color(index), 3);
     out[3] = index == transparent ? 0 : 255;
-    ++pixel;
+    out += 4;
+    if (++x == width) x = 0, ++row;
   });
   if (!valid) return nullptr;
   image->FillBorder();

@@ -53,6 +53,10 @@ bool Decode(JpegState* state, const uint8_t* data, size_t size, std::unique_ptr<
   const int width = int(info.image_width), height = int(info.image_height);
   if (!IsPlausibleSize(width, height, info.num_components * 8, size, kMaxPixelsPerByte))
     return false;
+  // A progressive file keeps every coefficient of the picture, up to 8 bytes a pixel; past its
+  // share libjpeg would need a backing store, which it lacks, and gives up.
+  info.mem->max_memory_to_use =
+      long(2 * AffordableBytes(size) - PaddedBytes(width, height, info.num_components * 8));
   jpeg_start_decompress(&info);
   if (info.output_components != 3 && info.output_components != 4) return false;
   *image = std::make_unique<Image>(width, height, info.output_components * 8);

@@ -13,8 +13,8 @@ bool IsTga(const uint8_t* head, size_t size) {
 namespace {
 
 constexpr int kHeaderBytes = 18;
-// A run-length packet of one header byte and one pixel yields at most 128 pixels.
-constexpr uint64_t kMaxRlePixelsPerByte = 64;
+// A run-length packet holds at most this many pixels.
+constexpr int kMaxPacketPixels = 128;
 
 }  // namespace
 
@@ -30,17 +30,21 @@ std::unique_ptr<Image> DecodeTga(const uint8_t* data, size_t size) {
   if (!in.ok() || bpp == 0 || bpp > 32 || bpp % 8 != 0) return nullptr;
   const int pixel_bytes = bpp / 8;
   const uint64_t pixels = uint64_t(width) * height;
-  if (rle ? !IsPlausibleSize(width, height, bpp, size, kMaxRlePixelsPerByte)
-          : (!Image::IsAllocatable(width, height, bpp) || pixels * pixel_bytes > in.remaining()))
-    return nullptr;
+  // A file too short to hold the picture, even in packets of the longest runs, is damaged.
+  const uint64_t least_bytes =
+      rle ? (pixels + kMaxPacketPixels - 1) / kMaxPacketPixels * (1 + pixel_bytes)
+          : pixels * pixel_bytes;
+  if (least_bytes > in.remaining() || !IsAffordable(width, height, bpp, size)) return nullptr;
 
   auto image = std::make_unique<Image>(width, height, bpp);
   // The picture is one run of pixels in file order, top row first.
   uint64_t written = 0;
+  int x = 0, y = 0;
   auto put = [&](const uint8_t* pixel) {
-    uint8_t* out = image->GetRow(int(written / width)) + (written % width) * pixel_bytes;
+    uint8_t* out = image->GetRow(y) + x * pixel_bytes;
     std::memcpy(out, pixel, pixel_bytes);
     if (pixel_bytes >= 3) std::swap(out[0], out[2]);
+    if (++x == width) x = 0, ++y;
     ++written;
   };
   if (!rle) {

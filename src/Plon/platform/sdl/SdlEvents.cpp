@@ -2,6 +2,7 @@
 // records as the native window procedure would; keyboard, mouse and wheel events become input
 // readings.
 #include "Plon/platform/sdl/SdlInputEvents.h"
+#include "Plon/platform/sdl/SdlServerTimes.h"
 #include "Plon/platform/sdl/SdlWindow.h"
 
 namespace {
@@ -67,4 +68,5 @@ void Os::PumpMessages() {
         break;
     }
   }
+  DropUnclaimedServerTime();
 }

@@ -1,7 +1,7 @@
 // Plon/platform/sdl/SdlInputEvents: keyboard, mouse and wheel events of the SDL event pump become
-// input readings of their window, stamped with the event's own time. The system's key-repeat events
-// are dropped (Input makes its own repeats), and readings count only while the window has focus, as
-// with a foreground device.
+// input readings of their window, stamped with the event's own time (the X server's where
+// SdlServerTimes found it). The system's key-repeat events are dropped (Input makes its own
+// repeats), and readings count only while the window has focus, as with a foreground device.
 #include "Plon/platform/sdl/SdlInputEvents.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ Uint32 GetWindowId(const SDL_Event& event) {
 
 void QueueReading(const SDL_Event& event, OsWindowData* data, InputPollingThread* input) {
   OsKeyEvent reading;
-  reading.time = input->EventTime(event.common.timestamp);
+  reading.time = GetSdlEventTime(event.common.timestamp);
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -27,33 +27,46 @@ void GetCursor(OsWindowData* data, int* x, int* y) {
 
 }  // namespace
 
-void InputPollingThread::Queue(OsKeyEvent reading) {
+OsKeyEvent InputPollingThread::WithCursorAndLocks(OsKeyEvent reading) const {
   reading.cursor_x = cursor_x_;
   reading.cursor_y = cursor_y_;
   reading.is_num_lock_set = num_lock_;
   reading.is_caps_lock_set = caps_lock_;
-  queue_.push_back(reading);
+  return reading;
+}
+
+void InputPollingThread::Queue(OsKeyEvent reading) {
+  for (auto it = pumped_.rbegin(); it != pumped_.rend() && it->time > reading.time; ++it)
+    it->time = reading.time;
+  pumped_.push_back(WithCursorAndLocks(reading));
 }
 
 void InputPollingThread::QueueWheelNotch(const PlonKey& wheel_key, int time) {
+  WheelZero& zero = wheel_zeros_[wheel_key == kKeyMouseWheelUp ? 0 : 1];
+  // A device read every 10 ms sees two notches less than 10 ms apart as one reading.
+  if (zero.is_owed && zero.time <= time) QueueOwedZero(&zero);
   OsKeyEvent notch;
   notch.key = wheel_key;
   notch.press_amount = 1.0f;
   notch.time = time;
   Queue(notch);
-  (wheel_key == kKeyMouseWheelUp ? wheel_up_pending_ : wheel_down_pending_) = true;
+  zero.is_owed = true;
+  zero.time = time + kPollingInterval;
 }
 
-int InputPollingThread::EventTime(Uint32 timestamp) {
-  // The two clocks' milliseconds do not turn over together, so two events of one millisecond
-  // could come out a millisecond apart the wrong way round: a release before its press.
-  last_event_time_ = std::max(GetSdlEventTime(timestamp), last_event_time_);
-  return last_event_time_;
+void InputPollingThread::QueueOwedZero(WheelZero* zero) {
+  OsKeyEvent reading;
+  reading.key = zero->key;
+  reading.time = zero->time;
+  polled_.push_back(WithCursorAndLocks(reading));
+  zero->is_owed = false;
 }
 
 std::vector<OsKeyEvent> InputPollingThread::TakeReadings() {
   std::vector<OsKeyEvent> readings;
-  readings.swap(queue_);
+  readings.swap(pumped_);
+  readings.insert(readings.end(), polled_.begin(), polled_.end());
+  polled_.clear();
   std::stable_sort(readings.begin(), readings.end(),
                    [](const OsKeyEvent& a, const OsKeyEvent& b) { return a.time < b.time; });
   return readings;
@@ -71,13 +84,9 @@ void InputPollingThread::Run() {
 void InputPollingThread::Poll() {
   OsKeyEvent pass;
   pass.time = ProgramClock::GetTime();
-  // The wheel reads 0 in the pass after a notch, which starts its delayed release.
-  for (bool* pending : {&wheel_up_pending_, &wheel_down_pending_}) {
-    if (!*pending) continue;
-    pass.key = pending == &wheel_up_pending_ ? kKeyMouseWheelUp : kKeyMouseWheelDown;
-    Queue(pass);
-    *pending = false;
-  }
+  // A wheel reads 0 in the pass after a notch, which starts its delayed release.
+  for (WheelZero& zero : wheel_zeros_)
+    if (zero.is_owed && zero.time <= pass.time) QueueOwedZero(&zero);
   if (!foreground_ || data_->joysticks.empty()) return;
   JoystickPass joysticks;
   float amounts[kNumJoystickKeys];
@@ -86,7 +95,7 @@ void InputPollingThread::Poll() {
     for (int i = 0; i < kNumJoystickKeys; ++i) {
       pass.key = JoystickKey(int(j), i);
       pass.press_amount = amounts[i];
-      Queue(pass);
+      polled_.push_back(WithCursorAndLocks(pass));
     }
   }
 }

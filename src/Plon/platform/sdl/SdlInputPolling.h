@@ -15,13 +15,17 @@
 
 class InputPollingThread : public Thread {
  public:
-  explicit InputPollingThread(OsWindowData* data) : data_(data) {}
+  explicit InputPollingThread(OsWindowData* data) : Thread("input polling"), data_(data) {}
 
   // The rest is called with the window's mutex held.
 
-  // Appends a reading that carries the latest cursor position and lock states.
+  // Appends a reading of the event pump, with the latest cursor position and lock states. The
+  // pump's readings keep their order: those queued before it with a later time are moved back to
+  // its time, so that an event stamped late (one without the server's time) cannot push the
+  // events after it to a later time, nor a release go before its press.
   void Queue(OsKeyEvent reading);
-  // A wheel notch: a 1.0 reading now, and a 0.0 reading at the next pass.
+  // A wheel notch at `time`: a 1.0 reading, and a 0.0 reading 10 ms later, as a device read every
+  // 10 ms would give, once a polling pass has come that far.
   void QueueWheelNotch(const PlonKey& wheel_key, int time);
   // Every reading queued so far, in time order (stable for equal times).
   std::vector<OsKeyEvent> TakeReadings();
@@ -30,23 +34,29 @@ class InputPollingThread : public Thread {
   void SetLocks(bool num_lock, bool caps_lock) { num_lock_ = num_lock, caps_lock_ = caps_lock; }
   // Joysticks are read only while the window is in the foreground.
   void SetForeground(bool foreground) { foreground_ = foreground; }
-  // The time of an SDL event on the ProgramClock, never before that of the event
-  // queued ahead of it.
-  int EventTime(Uint32 timestamp);
 
  protected:
   void Run() override;
 
  private:
+  // The zero reading a wheel key owes after its latest notch.
+  struct WheelZero {
+    PlonKey key;
+    bool is_owed = false;
+    int time = 0;
+  };
+
   void Poll();
+  OsKeyEvent WithCursorAndLocks(OsKeyEvent reading) const;
+  void QueueOwedZero(WheelZero* zero);
 
   OsWindowData* data_;
-  std::vector<OsKeyEvent> queue_;
+  std::vector<OsKeyEvent> pumped_;  // from the event pump, in time order
+  std::vector<OsKeyEvent> polled_;  // from the polling passes
   int cursor_x_ = 0, cursor_y_ = 0;
   bool num_lock_ = false, caps_lock_ = false;
   bool foreground_ = true;
-  bool wheel_up_pending_ = false, wheel_down_pending_ = false;
-  int last_event_time_ = 0;
+  WheelZero wheel_zeros_[2] = {{kKeyMouseWheelUp}, {kKeyMouseWheelDown}};
 };
 
 // The polling thread of a window, or null when its input is not running.

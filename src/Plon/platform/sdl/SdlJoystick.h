@@ -4,12 +4,25 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "Plon/input/Key.h"
 #include "Plon/platform/Os.h"
+#include "Plon/platform/sdl/JoystickLayout.h"
 
 struct OsJoystick {
   SDL_Joystick* joystick = nullptr;
+  // Set for a device SDL knows as a game controller (its mapping database): read through the
+  // mapping, so that every common pad gives the same keys.
+  SDL_GameController* controller = nullptr;
+  // Other devices: the slot of each of SDL's axes; hats and buttons keep SDL's order.
+  std::vector<AxisSlot> axis_slots;
 };
+
+// Opens SDL's device `index`: as a game controller when SDL has a mapping for it, otherwise as a
+// joystick whose axes go to the slots of their kind. Null when it cannot be opened.
+OsJoystick* OpenJoystick(int index);
+void CloseJoystick(OsJoystick* joystick);
 
 // One polling pass over the joysticks: holds SDL's joystick lock and brings every device's state
 // up to date, so the reads of the pass see one moment.

@@ -11,6 +11,7 @@
 #include "Plon/foundation/Base.h"
 #include "Plon/platform/OsIcon.h"
 #include "Plon/platform/sdl/SdlInputPolling.h"
+#include "Plon/platform/sdl/SdlServerTimes.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ bool StartVideo() {
         "run the game on a desktop, or on a virtual display with xvfb-run");
     return false;
   }
+  StartServerEventTimes();
   gVideoStarted = true;
   return true;
 }
@@ -129,6 +131,7 @@ OsWindowData* Os::CreateWindow(const std::string& title, int x, int y, int width
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   data->is_in_focus = true;
+  SyncServerClock(window);
   StartWindowInput(data);
   return data;
 }

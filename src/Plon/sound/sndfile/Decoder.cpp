@@ -46,7 +46,8 @@ sf_count_t MemoryTell(void* user) { return static_cast<MemoryFile*>(user)->posit
 
 // Rates outside this range are corrupt headers, not sounds.
 constexpr int kMaxSampleRate = 1000000;
-constexpr sf_count_t kFramesPerRead = 4096;
+// Samples (not frames) per read, so that a header claiming a thousand channels costs no more.
+constexpr sf_count_t kSamplesPerRead = 16384;
 
 struct SndfileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
@@ -60,19 +61,19 @@ int16_t ToPcm16(float value) {
   return static_cast<int16_t>(std::lrint(scaled));
 }
 
-// Appends `frames` frames of `channels` interleaved samples to `out`, folding more than two
+// Converts `frames` frames of `channels` interleaved samples into `out`, folding more than two
 // channels down to stereo (even channels left, odd channels right).
-void AppendFrames(const float* in, sf_count_t frames, int channels, std::vector<int16_t>* out) {
+void ConvertFrames(const float* in, sf_count_t frames, int channels, int16_t* out) {
   if (channels <= 2) {
-    for (sf_count_t i = 0; i < frames * channels; ++i) out->push_back(ToPcm16(in[i]));
+    for (sf_count_t i = 0; i < frames * channels; ++i) out[i] = ToPcm16(in[i]);
     return;
   }
   int left_count = (channels + 1) / 2, right_count = channels / 2;
   for (sf_count_t f = 0; f < frames; ++f, in += channels) {
     float left = 0, right = 0;
     for (int c = 0; c < channels; ++c) (c % 2 ? right : left) += in[c];
-    out->push_back(ToPcm16(left / left_count));
-    out->push_back(ToPcm16(right / right_count));
+    *out++ = ToPcm16(left / left_count);
+    *out++ = ToPcm16(right / right_count);
   }
 }
 
@@ -81,6 +82,7 @@ int DecodeInto(const void* data, int64_t length, DecodedSound* sound) {
   SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
   SF_INFO info;
   std::memset(&info, 0, sizeof(info));
+  // A file libsndfile refuses gives no handle: whatever it allocated is its own to free.
   std::unique_ptr<SNDFILE, SndfileCloser> handle(sf_open_virtual(&io, SFM_READ, &info, &file));
   if (!handle) return kSoundErrFormat;
   if (info.channels <= 0 || info.samplerate <= 0 || info.samplerate > kMaxSampleRate)
@@ -88,16 +90,26 @@ int DecodeInto(const void* data, int64_t length, DecodedSound* sound) {
 
   sound->channels = std::min(info.channels, 2);
   sound->sample_rate = info.samplerate;
-  std::vector<float> chunk(kFramesPerRead * info.channels);
-  const int64_t max_samples = kMaxDecodedBytes / int64_t(sizeof(int16_t));
+  const int64_t max_samples =
+      std::min(kMaxDecodedBytes, kAlwaysDecodedBytes + length * kMaxDecodedBytesPerFileByte) /
+      int64_t(sizeof(int16_t));
+  // The header's frame count, where there is one, spares growing the samples step by step; it
+  // may lie (a cut Ogg file claims the largest count), so it counts only up to the limit.
+  if (info.frames > 0) {
+    const int64_t frames = std::min<int64_t>(info.frames, max_samples / sound->channels);
+    sound->samples.reserve(size_t(frames) * sound->channels);
+  }
+  const sf_count_t frames_per_read = std::max<sf_count_t>(1, kSamplesPerRead / info.channels);
+  std::vector<float> chunk(size_t(frames_per_read) * info.channels);
   for (;;) {
     // Read as floats, which every format converts to at full scale 1.0, and convert here:
     // libsndfile's own float-to-short path would rescale float files to their peak.
-    sf_count_t frames = sf_readf_float(handle.get(), chunk.data(), kFramesPerRead);
+    sf_count_t frames = sf_readf_float(handle.get(), chunk.data(), frames_per_read);
     if (frames <= 0) break;
-    if (int64_t(sound->samples.size()) + frames * sound->channels > max_samples)
-      return kSoundErrTooLong;
-    AppendFrames(chunk.data(), frames, info.channels, &sound->samples);
+    const size_t decoded = sound->samples.size();
+    if (int64_t(decoded) + frames * sound->channels > max_samples) return kSoundErrTooLong;
+    sound->samples.resize(decoded + size_t(frames) * sound->channels);
+    ConvertFrames(chunk.data(), frames, info.channels, sound->samples.data() + decoded);
   }
   return sound->samples.empty() ? kSoundErrFormat : kSoundOk;
 }

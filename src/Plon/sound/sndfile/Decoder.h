@@ -6,8 +6,14 @@
 #include <vector>
 
 // Decoded sounds larger than this are refused (about 25 minutes of 44.1 kHz stereo), so that a
-// small compressed file cannot make the program allocate without bound.
+// large file cannot make the program allocate without bound.
 constexpr int64_t kMaxDecodedBytes = int64_t(256) << 20;
+// Nor may a small file decode to much more than its own size: 1 MB of samples (6 seconds of
+// 44.1 kHz stereo) always, and 48 bytes of samples a byte of file beyond that, which recordings
+// stay under (Vorbis at its lowest rates comes to about 45). A file of 1 MB decodes in well
+// under a second.
+constexpr int64_t kAlwaysDecodedBytes = int64_t(1) << 20;
+constexpr int64_t kMaxDecodedBytesPerFileByte = 48;
 
 struct DecodedSound {
   int channels = 0;     // 1 or 2; files with more channels are folded down to stereo

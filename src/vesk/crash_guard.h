@@ -1,0 +1,16 @@
+// vesk/crash_guard: which thread handles a crash, and the watchdog that ends the process should
+// crash handling itself get stuck. Everything here is signal-safe.
+#pragma once
+
+// Makes the calling thread the one that handles the crash unless one already does. The first
+// caller starts the watchdog, turns on signal-safe logging and takes the log history; a thread
+// that fails while another one handles a crash waits here until the process ends, so that the
+// first crash is reported whole.
+void ClaimCrash();
+
+// Marks crash handling as begun; false if it had begun already, that is, on a failure inside
+// crash handling.
+bool BeginCrashHandling();
+
+// Seconds from the claim until the watchdog ends the process with status 1.
+constexpr int kCrashWatchdogSeconds = 8;

@@ -1,0 +1,169 @@
+// vesk/new_game: the game that `--new` writes, and the writing.
+#include "vesk/new_game.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "vesk/args.h"
+#include "vesk/game_folder.h"
+#include "vesk/os.h"
+#include "vesk/util.h"
+
+namespace {
+
+Option<std::string> gNewOption("new", "",
+                               "Write a small working game into a new folder (--new=DIR)");
+
+// Everything a game needs, in one file, with the protocol of every callback the host calls.
+const char kNewGameScript[] = R"lua(-- A new game for the Tol Vane host. Run it from anywhere with
+--   tolvane --game=THIS_FOLDER --watch
+-- and edit this file while it runs: every save reloads the scripts and the game keeps its state
+-- (F12 reloads by hand). A script error shows in the window until the next save. The host's
+-- guide (scripting.md, installed beside its font) explains every callback and function.
+
+-- What must survive a reload; everything else is made afresh by each one.
+local state = {x = 200, y = 200, dx = 0.25, dy = 0.18, bounces = 0}
+local size = 80   -- of the square, in pixels
+local label       -- the line of text at the top, made in wrap_init
+
+-- The host calls the scripts only through this function: f is the callback, then its arguments.
+function generic_wrap(f, ...) return f(...) end
+
+-- Once at start and after every reload: "cygwin", the program, then the command line's rest.
+function wrap_init(platform, program, ...)
+  label = TextFrame_Make("")
+  label:SetTextSize(0.04)
+  Text_SetColor(label, 1, 1, 1, 1)
+  print("The new game runs: edit data/wrap.lua and save")
+end
+
+-- Once a frame, with the milliseconds since the last call: the square bounces off the edges.
+function UI_Loop(ms)
+  state.x = state.x + state.dx * ms
+  state.y = state.y + state.dy * ms
+  if state.x < 0 or state.x + size > GetScreenX() then
+    state.dx = -state.dx
+    state.bounces = state.bounces + 1
+  end
+  if state.y < 0 or state.y + size > GetScreenY() then
+    state.dy = -state.dy
+    state.bounces = state.bounces + 1
+  end
+  state.x = math.max(0, math.min(state.x, GetScreenX() - size))
+  state.y = math.max(0, math.min(state.y, GetScreenY() - size))
+end
+
+-- Once a frame, after UI_Loop: a little garbage collection.
+function gcstep() collectgarbage("step") end
+
+-- Each key event: a name ("escape", "arrow_left", "a"...), the typed character, and the kind
+-- ("press", "release", "press_repeat"...).
+function UI_Key(name, char, kind)
+  if kind ~= "press" then return end
+  if name == "escape" then
+    TriggerExit()
+  elseif char == " " then
+    state.dx, state.dy = -state.dx, -state.dy
+  end
+end
+
+-- Once a frame, to draw in window pixels: (0, 0) is the top left corner, 1024 x 768.
+function render()
+  gl.Color(1, 0.6, 0.2, 1)
+  gl.Begin("QUADS")
+  gl.Vertex(state.x, state.y)
+  gl.Vertex(state.x + size, state.y)
+  gl.Vertex(state.x + size, state.y + size)
+  gl.Vertex(state.x, state.y + size)
+  gl.End()
+  label:SetText("Bounces: " .. state.bounces .. "    Space turns the square, Esc quits")
+  label:UpdateSize(GetScreenX(), GetScreenY())
+  label:SetPosition(30, 20, 0, 0, GetScreenX() - 1, GetScreenY() - 1)
+  label:Render()
+  return false  -- true would draw the host's warning pattern
+end
+
+-- Before the script state closes (a reload, or the end): the state to keep, as a string...
+function fuckshit()
+  return string.format("%.17g %.17g %.17g %.17g %d",
+                       state.x, state.y, state.dx, state.dy, state.bounces)
+end
+
+-- ...which the next state receives after its wrap_init.
+function de_fuckshit(text)
+  local x, y, dx, dy, bounces = text:match("^(%S+) (%S+) (%S+) (%S+) (%d+)$")
+  if x then
+    state = {x = tonumber(x), y = tonumber(y), dx = tonumber(dx), dy = tonumber(dy),
+             bounces = tonumber(bounces)}
+  end
+end
+)lua";
+
+bool IsEmptyFolder(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return false;
+  bool empty = true;
+  while (const dirent* entry = readdir(dir))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      empty = false;
+  closedir(dir);
+  return empty;
+}
+
+// Creates the folder and its missing parents; failures show when the file is written.
+void MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1))
+    MakeDirectory(path.substr(0, slash));
+  MakeDirectory(path);
+}
+
+bool WriteWholeFile(const std::string& path, const char* content) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << content;
+  file.close();
+  return file.good();
+}
+
+std::string AbsolutePath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? resolved : path;
+}
+
+}  // namespace
+
+const std::string& NewGameFolder() { return gNewOption.value; }
+
+bool MakeNewGame(const std::string& folder) {
+  const std::string path = ExpandHome(folder);
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !(S_ISDIR(info.st_mode) && IsEmptyFolder(path))) {
+    LOG("Cannot make a new game in %s: %s\n", path.c_str(),
+        S_ISDIR(info.st_mode) ? "the folder exists and is not empty"
+                              : "it exists and is not a folder");
+    return false;
+  }
+  MakeFolders(path + "/data");
+  if (!WriteWholeFile(path + "/data/wrap.lua", kNewGameScript)) {
+    LOG("Cannot make a new game in %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const std::string game = AbsolutePath(path);
+  LOG("Made a new game in %s\n", game.c_str());
+  std::printf(
+      "A new game is in %s. Run it with\n  %s --game=%s --watch\nand edit %s/data/wrap.lua "
+      "while it runs: every save reloads it.\n",
+      game.c_str(), GetExeName().c_str(), game.c_str(), game.c_str());
+  const std::string guide = GetShareDirectory() + "scripting.md";
+  if (access(guide.c_str(), R_OK) == 0) std::printf("The guide to scripting: %s\n", guide.c_str());
+  std::fflush(stdout);
+  return true;
+}
