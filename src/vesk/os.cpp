@@ -208,15 +208,17 @@ void OnFaultSignal(int signal_number, siginfo_t* info, void* context) {
   CHECK(0, DescribeSignal(signal_number, *info).view());
 }
 
-// The main thread's, for good; the library's threads make their own.
-SignalStack* gMainThreadSignalStack = nullptr;
+// The main thread's, for good (never destroyed, so a fault while the program exits still has
+// it); made in place, as a heap block that no one points to reads as a leak. The library's
+// threads make their own.
+alignas(SignalStack) unsigned char gMainThreadSignalStack[sizeof(SignalStack)];
 
 void InstallCrashHandlers() {
   // A standard descriptor closed at start-up would be taken by the next file opened, which
   // would then receive the log: /dev/null keeps the place.
   for (int fd = 0; fd <= 2; ++fd)
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
-  gMainThreadSignalStack = new SignalStack;
+  new (gMainThreadSignalStack) SignalStack;
   struct sigaction action = {};
   action.sa_sigaction = OnFaultSignal;
   // SA_NODEFER: a fault inside crash handling comes back here and ends the process at once.
