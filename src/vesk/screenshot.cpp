@@ -1,7 +1,7 @@
 // vesk/screenshot: reading the shown frame back and writing it with libpng.
 #include "vesk/screenshot.h"
 
-#include <GL/gl.h>
+#include <GL/glew.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -10,6 +10,7 @@
 
 #include "Plon/System.h"
 #include "Plon/frames/PlonWindow.h"
+#include "Plon/render/PixelState.h"
 #include "vesk/util.h"
 
 namespace {
@@ -66,16 +67,27 @@ void DetectShownFrameBuffer(PlonWindow* window) {
 void SetScriptsRendering(bool rendering) { scripts_rendering = rendering; }
 
 ShownFrame ReadShownFrame() {
-  glReadBuffer(scripts_rendering ? GL_FRONT : shown_frame_buffer);
   const PlonWindow* window = System::GetInstance()->window();
   ShownFrame frame;
   frame.width = window->GetWidth();
   frame.height = window->GetHeight();
   frame.rgba.resize(size_t(frame.width) * frame.height * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               frame.rgba.data());
-  glReadBuffer(GL_BACK);
+  // The window's own framebuffer, with the host's pixel state; the script's read framebuffer,
+  // read buffer and pixel state come back afterwards.
+  GLint script_framebuffer = 0, script_read_buffer = GL_BACK;
+  if (glBindFramebuffer) {
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &script_framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  }
+  glGetIntegerv(GL_READ_BUFFER, &script_read_buffer);
+  glReadBuffer(scripts_rendering ? GL_FRONT : shown_frame_buffer);
+  {
+    ScopedPixelState tight(PixelDirection::kPack, PixelNeutral::kAll);
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 frame.rgba.data());
+  }
+  glReadBuffer(script_read_buffer);
+  if (glBindFramebuffer) glBindFramebuffer(GL_READ_FRAMEBUFFER, script_framebuffer);
   return frame;
 }
 

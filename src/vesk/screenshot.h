@@ -9,7 +9,8 @@ class PlonWindow;
 // Writes the PNG; false when the file cannot be created. An encoder error is a failed check.
 bool ScreenshotTo(const char* path);
 
-// The last frame shown, the window's client size in RGBA bytes, rows from the bottom up.
+// The last frame shown, the window's client size in RGBA bytes, rows from the bottom up, read
+// whatever pixel state or read buffer a script left, which it finds unchanged afterwards.
 struct ShownFrame {
   int width = 0;
   int height = 0;

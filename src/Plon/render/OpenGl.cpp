@@ -10,6 +10,7 @@
 #include "Plon/foundation/Base.h"
 #include "Plon/foundation/List.h"
 #include "Plon/image/Image.h"
+#include "Plon/render/PixelState.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void Texture::Upload() {
   ASSERT(gl_id_ == 0);
   static const GLenum kFormats[] = {GL_ALPHA, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
   const GLenum format = kFormats[image_->GetBytesPerPixel() - 1];
+  ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kAll);
   glEnable(GL_TEXTURE_2D);
   glGenTextures(1, &gl_id_);
   glBindTexture(GL_TEXTURE_2D, gl_id_);

@@ -39,7 +39,8 @@ class Texture {
   int GetInternalWidth() const;
   int GetInternalHeight() const;
 
-  // Creates the GL texture with its full mipmap chain; there must be none yet.
+  // Creates the GL texture with its full mipmap chain; there must be none yet. Whatever
+  // pixel-store and pixel-transfer state a script left, the image arrives as it is.
   void Upload();
   // Deletes the GL texture, if any.
   void ReleaseGl();
