@@ -105,6 +105,19 @@ TEST_F(Fancy, LinesJustifyAgainstTheWidestLine) {
   EXPECT_EQ(shorter->GetX() + short_width, fancy->GetX() + fancy->GetWidth());
 }
 
+// A justification is taken within 0 (left) and 1 (right), however large the number: beyond, a
+// line would leave the frame, and far beyond its offset would overflow.
+TEST_F(Fancy, JustificationsBeyondOneAlignRight) {
+  for (const char* justify :
+       {"J1", "J1.5", "J99999999999999999999", "J999999999999999999999999999999999999999999"}) {
+    FancyTextFrame* fancy = Make(Tag(justify) + "short\n" + Tag("J0") + "a much longer line");
+    TextFrame* shorter = fancy->GetLineFrames(0)[0];
+    const int short_width = shorter->GetRenderer()->GetTextWidth("short", true, true);
+    EXPECT_EQ(shorter->GetX() + short_width, fancy->GetX() + fancy->GetWidth()) << justify;
+    EXPECT_EQ(fancy->GetLineFrames(1)[0]->GetX(), fancy->GetX()) << justify;
+  }
+}
+
 TEST_F(Fancy, SoftReturnsWrapAtSpacesThenHyphenate) {
   TextFrame probe("aaaa", Style());
   probe.SetWindow(window);
