@@ -95,22 +95,24 @@ TEST(GlTexture, DrawsItsPictureWithCoordinatesUpToWidthOverInternalWidth) {
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
-// A texture arrives as its picture is, whatever pixel state a script left; the script's state
-// is still there afterwards.
+// A texture arrives as its picture is, with or without mipmaps, whatever pixel state a script
+// left; the script's state is still there afterwards.
 TEST(GlTexture, UploadsThePictureWhateverPixelStateAScriptLeft) {
   GlWindow window(40, 20);
   ASSERT_TRUE(window.ok());
   const image_files::Picture picture = Distinct(13, 7);
   Image image(picture.rgba.data(), 13, 7, 32);
-  std::unique_ptr<Texture> texture;
-  {
-    ScriptPixelState script;
-    texture = std::make_unique<Texture>(&image, kNearest, kNearest);
-    EXPECT_TRUE(script.StillSet());
+  for (Mipmaps mipmaps : {Mipmaps::kBuild, Mipmaps::kNone}) {
+    std::unique_ptr<Texture> texture;
+    {
+      ScriptPixelState script;
+      texture = std::make_unique<Texture>(&image, kNearest, kNearest, mipmaps);
+      EXPECT_TRUE(script.StillSet());
+    }
+    window.Clear();
+    DrawTexture(2, 3, 14, 9, 0, 0, 13.f / 16, 7.f / 8, false, texture.get(), Color::kWhite);
+    ExpectDrawn(window, picture, 2, 3);
   }
-  window.Clear();
-  DrawTexture(2, 3, 14, 9, 0, 0, 13.f / 16, 7.f / 8, false, texture.get(), Color::kWhite);
-  ExpectDrawn(window, picture, 2, 3);
 }
 
 TEST(GlTexture, ClampRepeatsEdgeTexelsAndRestoresRepeat) {
