@@ -325,7 +325,7 @@ void FancyTextFrame::SetPosition(int screen_x, int screen_y, int clip_x1, int cl
 // RendererMeasure
 
 RendererMeasure::~RendererMeasure() {
-  for (const Run& run : runs_) run.font->ReleaseRenderer(run.renderer);
+  for (const auto& [key, renderer] : renderers_) key.font->ReleaseRenderer(renderer);
 }
 
 int RendererMeasure::CharWidth(const MarkupState& state, char c, bool is_first, bool is_last) {
@@ -333,15 +333,13 @@ int RendererMeasure::CharWidth(const MarkupState& state, char c, bool is_first, 
 }
 
 TextRenderer* RendererMeasure::RendererFor(const MarkupState& state) {
-  int size = TextPixelSize(window_height_, state.size);
-  auto matches = [&](const Run& run) {
-    return run.font == state.font && run.size == size && run.flags == state.flags;
-  };
-  if (last_ < runs_.size() && matches(runs_[last_])) return runs_[last_].renderer;
-  for (last_ = 0; last_ < runs_.size(); ++last_)
-    if (matches(runs_[last_])) return runs_[last_].renderer;
-  runs_.push_back({state.font, size, state.flags, state.font->GetRenderer(size, state.flags)});
-  return runs_.back().renderer;
+  const Key key{state.font, TextPixelSize(window_height_, state.size), state.flags};
+  if (last_ != nullptr && last_->first == key) return last_->second;
+  auto found = renderers_.find(key);
+  if (found == renderers_.end())
+    found = renderers_.emplace(key, state.font->GetRenderer(key.size, key.flags)).first;
+  last_ = &*found;
+  return found->second;
 }
 
 // ---------------------------------------------------------------------------------------------

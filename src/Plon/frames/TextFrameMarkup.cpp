@@ -169,15 +169,18 @@ bool SplitMarkupLines(const std::string& text, const MarkupState& initial, float
   MarkupLine line;
   bool line_has_text = false;
   std::string collected;
+  int runs = 0;
   for (;;) {
     MarkupState before = cur;
     if (!ParseTagBlocks(text, base_size, &cur)) return false;
     if (!collected.empty() && !cur.SameStyle(before)) {
+      if (++runs > kMaxMarkupRuns) return false;
       line.runs.push_back({collected, before});
       collected.clear();
     }
     char c = At(text, cur.pos);
     if (c == '\0' || c == '\n') {
+      if (++runs > kMaxMarkupRuns) return false;
       line.runs.push_back({collected, cur});
       collected.clear();
       lines->push_back(std::move(line));

@@ -59,7 +59,12 @@ struct MarkupLine {
   std::vector<MarkupRun> runs;  // never empty: a line without text has one empty run
 };
 
-// Splits laid-out text into lines of uniformly styled runs. False on a mark-up error.
+// Texts of more runs than this (a run being a line's piece in one style; an empty line is one)
+// are refused as mark-up errors: no screen shows that many, and each costs a frame.
+constexpr int kMaxMarkupRuns = 65536;
+
+// Splits laid-out text into lines of uniformly styled runs. False on a mark-up error, or when
+// the runs would be more than kMaxMarkupRuns.
 bool SplitMarkupLines(const std::string& text, const MarkupState& initial, float base_size,
                       std::vector<MarkupLine>* lines);
 

@@ -145,6 +145,21 @@ TEST(MarkupSplit, LinesOfStyledRuns) {
   EXPECT_FALSE(SplitMarkupLines("a" + Tag("C00FF00") + "b", Initial(), 0.05f, &lines));
 }
 
+// Each run costs a frame, so a text of more runs than any screen shows is refused like
+// malformed mark-up, whether its runs come from lines or from style changes.
+TEST(MarkupSplit, TextsOfTooManyRunsAreRefused) {
+  std::vector<MarkupLine> lines;
+  ASSERT_TRUE(SplitMarkupLines(std::string(kMaxMarkupRuns - 1, '\n'), Initial(), 0.05f, &lines));
+  EXPECT_EQ(lines.size(), size_t(kMaxMarkupRuns));
+  EXPECT_FALSE(SplitMarkupLines(std::string(kMaxMarkupRuns, '\n'), Initial(), 0.05f, &lines));
+  std::string styles;  // two runs a pair, and the empty run at the end
+  for (int i = 0; i < kMaxMarkupRuns / 2 - 1; ++i) styles += "a" + Tag("B") + "b" + Tag("/B");
+  styles += "c" + Tag("B") + "d";
+  ASSERT_TRUE(SplitMarkupLines(styles, Initial(), 0.05f, &lines));
+  EXPECT_EQ(lines[0].runs.size(), size_t(kMaxMarkupRuns));
+  EXPECT_FALSE(SplitMarkupLines(styles + Tag("/B") + "e", Initial(), 0.05f, &lines));
+}
+
 // Lines of measured runs: side by side on the line's baseline, the line shifted by its
 // justification of what it lacks of the widest line, the next line below the lowest run.
 TEST(MarkupPlace, RunsShareABaselineAndLinesJustifyAgainstTheWidest) {
