@@ -17,7 +17,7 @@
 int TextPixelSize(int window_height, float size) {
   float pixels = window_height * size;
   if (!(pixels >= 1)) return 1;  // also NaN
-  if (pixels >= kMaxTextPixelSize) return kMaxTextPixelSize;
+  if (pixels >= window_height) return std::max(window_height, 1);
   return static_cast<int>(pixels);
 }
 
