@@ -1,6 +1,8 @@
 // Mark-up layout of fancy text frames over any bytes, measured through the host's real font:
-// wrapping to a width, splitting into styled runs and measuring every run. Every input must end
-// in a layout or a mark-up error, never in a crash, a hang or an access out of bounds.
+// wrapping to a width, splitting into styled runs, measuring every run and placing the lines.
+// Every input must end in a layout or a mark-up error, never in a crash, a hang, an access out
+// of bounds or an arithmetic overflow (the fuzz build checks the integer arithmetic of the code
+// this reaches, see CMakeLists.txt).
 // Input: a width byte (width = 4 × byte), a size byte, then the text.
 #include <cstddef>
 #include <cstdint>
@@ -44,10 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WrapMarkupText(text, initial, initial.size, width, &measure, &wrapped)) return 0;
   std::vector<MarkupLine> lines;
   if (!SplitMarkupLines(wrapped, initial, initial.size, &lines)) return 0;
-  long total = 0;
-  for (const MarkupLine& line : lines)
-    for (size_t r = 0; r < line.runs.size(); ++r)
-      total += measure.RendererFor(line.runs[r].style)
-                   ->GetTextWidth(line.runs[r].text, r == 0, r + 1 == line.runs.size());
-  return total < 0;  // keeps the measuring from being optimised away
+  std::vector<std::vector<RunBox>> boxes(lines.size());
+  for (size_t l = 0; l < lines.size(); ++l) {
+    const std::vector<MarkupRun>& runs = lines[l].runs;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      TextRenderer* renderer = measure.RendererFor(runs[r].style);
+      boxes[l].push_back({renderer->GetTextWidth(runs[r].text, r == 0, r + 1 == runs.size()),
+                          renderer->GetAscent(), renderer->GetDescent()});
+    }
+  }
+  const MarkupPlacement placement = PlaceMarkupLines(lines, boxes);
+  return placement.width < 0 || placement.height < 0;  // keeps the work from being optimised away
 }

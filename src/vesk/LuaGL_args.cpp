@@ -112,27 +112,6 @@ std::vector<GLboolean> FlagArray(lua_State* L, int index) {
   return out;
 }
 
-namespace {
-const GLenum kPackNames[] = {GL_PACK_ALIGNMENT,   GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS,
-                             GL_PACK_SKIP_PIXELS, GL_PACK_SKIP_IMAGES, GL_PACK_IMAGE_HEIGHT};
-const GLenum kUnpackNames[] = {GL_UNPACK_ALIGNMENT,   GL_UNPACK_ROW_LENGTH,
-                               GL_UNPACK_SKIP_ROWS,   GL_UNPACK_SKIP_PIXELS,
-                               GL_UNPACK_SKIP_IMAGES, GL_UNPACK_IMAGE_HEIGHT};
-}  // namespace
-
-TightPixelStore::TightPixelStore(Direction direction)
-    : names_(direction == kPack ? kPackNames : kUnpackNames) {
-  for (int i = 0; i < kCount; ++i) {
-    saved_[i] = 0;
-    glGetIntegerv(names_[i], &saved_[i]);
-    glPixelStorei(names_[i], i == 0 ? 1 : 0);
-  }
-}
-
-TightPixelStore::~TightPixelStore() {
-  for (int i = 0; i < kCount; ++i) glPixelStorei(names_[i], saved_[i]);
-}
-
 int PixelComponents(GLenum format) {
   switch (format) {
     case GL_COLOR_INDEX: case GL_STENCIL_INDEX: case GL_DEPTH_COMPONENT: case GL_RED:

@@ -1,6 +1,7 @@
 // vesk/LuaGL_args: what every gl.* function shares: argument checks with the binding's two
-// error messages, number conversions that never overflow, Lua tables to arrays and back, and
-// the pixel-store guard that keeps OpenGL inside the arrays we hand it.
+// error messages, number conversions that never overflow, Lua tables to arrays and back; with
+// the library's pixel-state guard (ScopedPixelState), which keeps OpenGL inside the arrays we
+// hand it.
 #pragma once
 
 #include <GL/glew.h>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include <lua.hpp>
+
+#include "Plon/render/PixelState.h"
 
 namespace luagl {
 
@@ -135,23 +138,6 @@ int PushResults(lua_State* L, const T* values, int n) {
   for (int i = 0; i < n; ++i) lua_pushnumber(L, static_cast<lua_Number>(values[i]));
   return n;
 }
-
-// While alive, the pack or unpack pixel-store state is tight (alignment 1, no row length, no
-// skips), so OpenGL reads or writes exactly width x height pixels in our arrays whatever the
-// script set with PixelStore. The script's values come back afterwards.
-class TightPixelStore {
- public:
-  enum Direction { kPack, kUnpack };
-  explicit TightPixelStore(Direction direction);
-  ~TightPixelStore();
-  TightPixelStore(const TightPixelStore&) = delete;
-  TightPixelStore& operator=(const TightPixelStore&) = delete;
-
- private:
-  static constexpr int kCount = 6;
-  const GLenum* names_;
-  GLint saved_[kCount];
-};
 
 // Components per pixel that OpenGL moves for a pixel format; 4 for formats it does not know,
 // which never undercounts.

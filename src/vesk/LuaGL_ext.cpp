@@ -268,7 +268,7 @@ int GlTexImage2D(lua_State* L) {
     words[i] = 0x80000000u + 128u + gTexImageCounter + 256u * static_cast<uint32_t>(i);
   gTexImageCounter += 50;
   LOG("teximage %d/%d %d\n", width, height, internal_format);
-  TightPixelStore tight(TightPixelStore::kUnpack);
+  ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kLayout);
   glTexImage2D(target, IntArg(L, 2), internal_format, width, height, IntArg(L, 6), format,
                GL_UNSIGNED_BYTE, words.data());
   return 0;

@@ -1,5 +1,5 @@
 // vesk/LuaGL_pixels: pixel rectangles, bitmaps and stipples, pixel maps and texture objects.
-// Every transfer runs with a tight pixel store (see TightPixelStore) and an array sized for
+// Every transfer runs with a tight pixel layout (ScopedPixelState) and an array sized for
 // exactly what OpenGL moves, so PixelStore settings cannot make OpenGL run past it.
 #include <GL/glew.h>
 
@@ -23,7 +23,7 @@ int GlDrawPixels(lua_State* L) {
   size_t needed = PixelCount(L, width, height, PixelComponents(format));
   if (TableLength(L, 4) < needed) ArgError(L);
   std::vector<GLfloat> pixels = FlatArray<GLfloat>(L, 4);
-  TightPixelStore tight(TightPixelStore::kUnpack);
+  ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kLayout);
   glDrawPixels(width, height, format, GL_FLOAT, pixels.data());
   return 0;
 }
@@ -36,7 +36,7 @@ int GlReadPixels(lua_State* L) {
   GLsizei width = IntArg(L, 3), height = IntArg(L, 4);
   std::vector<GLfloat> pixels(PixelCount(L, width, height, PixelComponents(format)), 0.0f);
   {
-    TightPixelStore tight(TightPixelStore::kPack);
+    ScopedPixelState tight(PixelDirection::kPack, PixelNeutral::kLayout);
     glReadPixels(IntArg(L, 1), IntArg(L, 2), width, height, format, GL_FLOAT, pixels.data());
   }
   for (size_t i = 0; i < pixels.size(); ++i) {
@@ -61,7 +61,7 @@ int GlBitmap(lua_State* L) {
   int rows = 0, columns = 0;
   if (!NestedArray(L, 5, &bits, &rows, &columns)) ArgError(L);
   // Width is the row length in our table; OpenGL reads only ceil(width / 8) bytes of a row.
-  TightPixelStore tight(TightPixelStore::kUnpack);
+  ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kLayout);
   glBitmap(columns, rows, FloatArg(L, 1), FloatArg(L, 2), FloatArg(L, 3), FloatArg(L, 4),
            bits.data());
   return 0;
@@ -79,7 +79,7 @@ int GlPolygonStipple(lua_State* L) {
     if (TableLength(L, 1) < kStippleBytes) ArgError(L);
     mask = FlatArray<GLubyte>(L, 1);
   }
-  TightPixelStore tight(TightPixelStore::kUnpack);
+  ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kLayout);
   glPolygonStipple(mask.data());
   return 0;
 }
@@ -87,7 +87,7 @@ int GlPolygonStipple(lua_State* L) {
 int GlGetPolygonStipple(lua_State* L) {
   GLubyte mask[kStippleBytes] = {};
   {
-    TightPixelStore tight(TightPixelStore::kPack);
+    ScopedPixelState tight(PixelDirection::kPack, PixelNeutral::kLayout);
     glGetPolygonStipple(mask);
   }
   PushArray(L, mask, kStippleBytes);
@@ -98,7 +98,7 @@ int GlPixelMap(lua_State* L) {
   CheckArgs(L, "et");
   GLenum map = ToEnum(L, 1);
   std::vector<GLfloat> values = FlatArray<GLfloat>(L, 2);
-  TightPixelStore tight(TightPixelStore::kUnpack);
+  ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kLayout);
   glPixelMapfv(map, static_cast<GLsizei>(values.size()), values.data());
   return 0;
 }
@@ -124,7 +124,7 @@ int GlGetTexImage(lua_State* L) {
   if (count != 0 && layers > kMaxElements / count) ArgError(L);
   std::vector<GLfloat> pixels(count * layers, 0.0f);
   if (!pixels.empty()) {
-    TightPixelStore tight(TightPixelStore::kPack);
+    ScopedPixelState tight(PixelDirection::kPack, PixelNeutral::kLayout);
     glGetTexImage(target, level, format, GL_FLOAT, pixels.data());
   }
   PushArray(L, pixels.data(), count);

@@ -274,7 +274,7 @@ int GlGetPixelMap(lua_State* L) {
   size = std::clamp(size, 0, max_size);
   // Room for the largest map, whatever map OpenGL actually answers for.
   std::vector<GLfloat> values(std::max<size_t>(size_t(max_size), kQueryRoom), 0.0f);
-  TightPixelStore tight(TightPixelStore::kPack);
+  ScopedPixelState tight(PixelDirection::kPack, PixelNeutral::kLayout);
   glGetPixelMapfv(map, values.data());
   PushArray(L, values.data(), size_t(size));
   return 1;

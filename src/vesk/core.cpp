@@ -161,7 +161,7 @@ void HostFrame() {
   System::Think();
   Input* input = window()->GetInput();
 
-  PushPerfBar(&kLoopMeasurement, 0, 0, 0.5f);
+  PushPerfBar(&kLoopMeasurement, 0, 0, 0.5f, "UI_Loop (host)");
   const int now = System::GetTime();
   if (ScriptsRunning()) {
     BeginScriptCall("UI_Loop");
@@ -179,7 +179,7 @@ void HostFrame() {
   if (ScriptErrorShown() && input->IsKeyPressedNoRepeat(kKeyEscape)) gExitRequested = true;
 
   if (ScriptsRunning()) {
-    PushPerfBar(&kGcMeasurement, 0, 0.5f, 0);
+    PushPerfBar(&kGcMeasurement, 0, 0.5f, 0, "gcstep (host)");
     BeginScriptCall("gcstep");
     CallFromFrameLoop(0);
     PopPerfBar(&kGcMeasurement);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Plon/System.h"
@@ -20,6 +22,7 @@ struct OpenMeasurement {
   float start;
   float red, green, blue;
   int depth;
+  std::string label;
 };
 
 // One period's bars at the right edge; y scale puts one 60 Hz frame at 6/7 of the height.
@@ -45,8 +48,9 @@ void Quad(float x1, float y1, float x2, float y2) {
 
 }  // namespace
 
-void PushPerfBar(const void* key, float red, float green, float blue) {
-  pstack.push_back({key, NowMicro(), red, green, blue, static_cast<int>(pstack.size())});
+void PushPerfBar(const void* key, float red, float green, float blue, std::string label) {
+  pstack.push_back(
+      {key, NowMicro(), red, green, blue, static_cast<int>(pstack.size()), std::move(label)});
 }
 
 void PopPerfBar(const void* key) {
@@ -69,6 +73,8 @@ void BeginPerfFrame() {
 }
 
 void DrawPerfBars() {
+  for (const OpenMeasurement& m : pstack)
+    LOG("Performance measurement left open while the bars are drawn: %s\n", m.label.c_str());
   CHECK(pstack.empty());
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -102,8 +108,10 @@ void Perfbar::Render() const {
   BeginPerfFrame();
 }
 
-PerfBarManager::PerfBarManager(float red, float green, float blue) : key_(new char) {
-  PushPerfBar(key_, red, green, blue);
+PerfBarManager::PerfBarManager(float red, float green, float blue, const std::string& where)
+    : key_(new char) {
+  PushPerfBar(key_, red, green, blue,
+              Format("Perfbar_Init(%g, %g, %g) at %s", red, green, blue, where.c_str()));
 }
 
 PerfBarManager::~PerfBarManager() { Destroy(); }

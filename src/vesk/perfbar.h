@@ -4,15 +4,20 @@
 // from one render of the `Perfbar` frame to the next.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Plon/frames/PlonFrameBase.h"
 
-// Opens a measurement identified by `key`.
-void PushPerfBar(const void* key, float red, float green, float blue);
+// Opens a measurement identified by `key`; `label` says what it measures and where it was
+// opened, for the log should it be left open.
+void PushPerfBar(const void* key, float red, float green, float blue, std::string label);
 // Closes the measurement on top of the stack, which must be `key`'s.
 void PopPerfBar(const void* key);
 // Starts a new measuring period.
 void BeginPerfFrame();
-// Draws the bars of the current period; nothing may be open.
+// Draws the bars of the current period. Nothing may be open: each measurement still open is
+// logged with its label, then the check fails.
 void DrawPerfBars();
 // Whether the `Perfbar` frame draws the bars (off at start).
 void SetPerfBarsShown(bool shown);
@@ -38,7 +43,8 @@ class Perfbar : public PlonFrame {
 // A measurement a script opens with Perfbar_Init(r, g, b) and closes with Destroy.
 class PerfBarManager {
  public:
-  PerfBarManager(float red, float green, float blue);
+  // `where` is the script position that opened it.
+  PerfBarManager(float red, float green, float blue, const std::string& where);
   // Closes the measurement when still open.
   ~PerfBarManager();
   PerfBarManager(const PerfBarManager&) = delete;

@@ -1,14 +1,25 @@
 // vesk/perfbar_bind: the performance bars in the script state.
 #include "vesk/perfbar_bind.h"
 
+#include <lua.hpp>
+
+#include <string>
+
 #include "vesk/bind/bind.h"
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/perfbar.h"
 
 namespace {
 
-DontKillMeBro<PerfBarManager> MakePerfBarManager(float red, float green, float blue) {
-  return DontKillMeBro<PerfBarManager>(new PerfBarManager(red, green, blue));
+// The script position of the call ("data/wrap.lua:12") names the measurement in the log should
+// it be left open.
+DontKillMeBro<PerfBarManager> MakePerfBarManager(lua_State* L, float red, float green, float blue) {
+  luaL_where(L, 1);
+  std::string where = lua_tostring(L, -1);  // "data/wrap.lua:12: "
+  lua_pop(L, 1);
+  while (!where.empty() && (where.back() == ' ' || where.back() == ':')) where.pop_back();
+  if (where.empty()) where = "an unknown place";
+  return DontKillMeBro<PerfBarManager>(new PerfBarManager(red, green, blue, where));
 }
 
 }  // namespace

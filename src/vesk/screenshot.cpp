@@ -1,15 +1,20 @@
 // vesk/screenshot: reading the shown frame back and writing it with libpng.
 #include "vesk/screenshot.h"
 
-#include <GL/gl.h>
+#include <GL/glew.h>
 #include <png.h>
+#include <sys/stat.h>  // fstat: only a regular file is removed after a failed write
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Plon/System.h"
 #include "Plon/frames/PlonWindow.h"
+#include "Plon/render/PixelState.h"
 #include "vesk/util.h"
 
 namespace {
@@ -17,18 +22,44 @@ namespace {
 GLenum shown_frame_buffer = GL_FRONT;
 bool scripts_rendering = false;
 
-// Encodes bottom-up RGBA rows as a top-down PNG. An encoder error jumps back here and fails the
-// check; nothing but the process's exit follows it.
-void WritePng(FILE* file, unsigned char* pixels, int width, int height) {
+// What went wrong while encoding: libpng's message and the error of the file write it was
+// doing, if any.
+struct PngFailure {
+  std::string message;
+  int write_errno = 0;
+
+  std::string Reason() const {
+    if (write_errno == 0) return message;
+    const std::string error = std::strerror(write_errno);
+    return message.empty() ? error : message + " (" + error + ")";
+  }
+};
+
+// libpng's errors end the encoding: back to the setjmp in WritePng.
+[[noreturn]] void OnPngError(png_structp png_ptr, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png_ptr));
+  failure->message = message;
+  failure->write_errno = errno;
+  png_longjmp(png_ptr, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp message) { LOG("libpng warning: %s\n", message); }
+
+// Encodes bottom-up RGBA rows as a top-down PNG; false with the reason in `failure`.
+bool WritePng(FILE* file, unsigned char* pixels, int width, int height, PngFailure* failure) {
   std::vector<png_bytep> rows(height);
   for (int i = 0; i < height; ++i) rows[i] = pixels + size_t(height - 1 - i) * width * 4;
 
-  png_structp png_ptr = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  errno = 0;  // so that only a failed write of this encoding is reported as one
+  png_structp png_ptr =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnPngError, OnPngWarning);
   CHECK(png_ptr);
   png_infop info_ptr = png_create_info_struct(png_ptr);
   CHECK(info_ptr);
-  // Spelled as libpng's png_jmpbuf expands, which is how the check has always read in the log.
-  CHECK(!_setjmp((*png_set_longjmp_fn((png_ptr), longjmp, sizeof (jmp_buf)))));
+  if (setjmp(png_jmpbuf(png_ptr))) {
+    png_destroy_write_struct(&png_ptr, &info_ptr);
+    return false;
+  }
   png_init_io(png_ptr, file);
   png_set_IHDR(png_ptr, info_ptr, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -36,6 +67,7 @@ void WritePng(FILE* file, unsigned char* pixels, int width, int height) {
   png_write_image(png_ptr, rows.data());
   png_write_end(png_ptr, nullptr);
   png_destroy_write_struct(&png_ptr, &info_ptr);
+  return true;
 }
 
 void ReadPixel(GLenum buffer, unsigned char rgba[4]) {
@@ -66,25 +98,46 @@ void DetectShownFrameBuffer(PlonWindow* window) {
 void SetScriptsRendering(bool rendering) { scripts_rendering = rendering; }
 
 ShownFrame ReadShownFrame() {
-  glReadBuffer(scripts_rendering ? GL_FRONT : shown_frame_buffer);
   const PlonWindow* window = System::GetInstance()->window();
   ShownFrame frame;
   frame.width = window->GetWidth();
   frame.height = window->GetHeight();
   frame.rgba.resize(size_t(frame.width) * frame.height * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               frame.rgba.data());
-  glReadBuffer(GL_BACK);
+  // The window's own framebuffer, with the host's pixel state; the script's read framebuffer,
+  // read buffer and pixel state come back afterwards.
+  GLint script_framebuffer = 0, script_read_buffer = GL_BACK;
+  if (glBindFramebuffer) {
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &script_framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  }
+  glGetIntegerv(GL_READ_BUFFER, &script_read_buffer);
+  glReadBuffer(scripts_rendering ? GL_FRONT : shown_frame_buffer);
+  {
+    ScopedPixelState tight(PixelDirection::kPack, PixelNeutral::kAll);
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 frame.rgba.data());
+  }
+  glReadBuffer(script_read_buffer);
+  if (glBindFramebuffer) glBindFramebuffer(GL_READ_FRAMEBUFFER, script_framebuffer);
   return frame;
 }
 
 bool ScreenshotTo(const char* path) {
   FILE* file = std::fopen(path, "wb");
   if (!file) return false;
+  // Only a regular file is removed when writing fails: never a device such as /dev/full.
+  struct stat info;
+  const bool is_regular_file = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
   ShownFrame frame = ReadShownFrame();
   LOG("screeny %dx%d\n", frame.width, frame.height);
-  WritePng(file, frame.rgba.data(), frame.width, frame.height);
-  std::fclose(file);
-  return true;
+
+  PngFailure failure;
+  bool written = WritePng(file, frame.rgba.data(), frame.width, frame.height, &failure);
+  // The last buffered bytes go out only now, and their write can fail as well.
+  if (std::fflush(file) != 0 && written) failure = {"", errno}, written = false;
+  if (std::fclose(file) != 0 && written) failure = {"", errno}, written = false;
+  if (written) return true;
+  LOG("Screenshot not saved to \"%s\": %s\n", path, failure.Reason().c_str());
+  if (is_regular_file) std::remove(path);
+  return false;
 }

@@ -6,10 +6,13 @@
 
 class PlonWindow;
 
-// Writes the PNG; false when the file cannot be created. An encoder error is a failed check.
+// Writes the PNG; false when the file cannot be created (nothing is logged), or when it cannot be
+// written (a full disk, an encoder error): then one log line says why and a partial regular file
+// is removed.
 bool ScreenshotTo(const char* path);
 
-// The last frame shown, the window's client size in RGBA bytes, rows from the bottom up.
+// The last frame shown, the window's client size in RGBA bytes, rows from the bottom up, read
+// whatever pixel state or read buffer a script left, which it finds unchanged afterwards.
 struct ShownFrame {
   int width = 0;
   int height = 0;

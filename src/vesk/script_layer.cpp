@@ -40,7 +40,7 @@ void DrawWarningPattern() {
 // frame being drawn, however the render call ends.
 struct ScriptsRendering {
   explicit ScriptsRendering(const void* key) : key(key) {
-    PushPerfBar(key, 0.5f, 0, 0);
+    PushPerfBar(key, 0.5f, 0, 0, "render (host)");
     SetScriptsRendering(true);
   }
   ~ScriptsRendering() {

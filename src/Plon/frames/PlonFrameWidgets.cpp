@@ -17,7 +17,7 @@
 int TextPixelSize(int window_height, float size) {
   float pixels = window_height * size;
   if (!(pixels >= 1)) return 1;  // also NaN
-  if (pixels >= kMaxTextPixelSize) return kMaxTextPixelSize;
+  if (pixels >= window_height) return std::max(window_height, 1);
   return static_cast<int>(pixels);
 }
 
@@ -276,14 +276,7 @@ bool FancyTextFrame::BuildChildren(int rec_width, int rec_height) {
   std::vector<MarkupLine> lines;
   if (!SplitMarkupLines(*laid_out, initial, size_, &lines)) return false;
 
-  // Each line's children with their measured widths, then the lines placed top to bottom.
-  struct Measured {
-    TextFrame* frame;
-    int width;
-  };
-  std::vector<std::vector<Measured>> measured(lines.size());
-  std::vector<int> line_widths(lines.size(), 0), line_ascents(lines.size(), 0);
-  width_ = 0;
+  std::vector<std::vector<RunBox>> boxes(lines.size());
   line_children_.assign(lines.size(), {});
   for (size_t l = 0; l < lines.size(); ++l) {
     const std::vector<MarkupRun>& runs = lines[l].runs;
@@ -294,28 +287,18 @@ bool FancyTextFrame::BuildChildren(int rec_width, int rec_height) {
       line_children_[l].push_back({AddChild(frame), 0, 0});
       frame->UpdateSize(rec_width, rec_height);
       TextRenderer* renderer = frame->GetRenderer();
-      int width = renderer->GetTextWidth(runs[r].text, r == 0, r + 1 == runs.size());
-      measured[l].push_back({frame, width});
-      line_widths[l] += width;
-      line_ascents[l] = std::max(line_ascents[l], renderer->GetAscent());
+      boxes[l].push_back({renderer->GetTextWidth(runs[r].text, r == 0, r + 1 == runs.size()),
+                          renderer->GetAscent(), renderer->GetDescent()});
     }
-    width_ = std::max(width_, line_widths[l]);
   }
-  int y = 0;
-  for (size_t l = 0; l < lines.size(); ++l) {
-    int x = static_cast<int>((width_ - line_widths[l]) * lines[l].justify);
-    int bottom = y;
-    for (size_t r = 0; r < measured[l].size(); ++r) {
-      TextRenderer* renderer = measured[l][r].frame->GetRenderer();
-      int child_y = y + line_ascents[l] - renderer->GetAscent();
-      line_children_[l][r].x = x;
-      line_children_[l][r].y = child_y;
-      x += measured[l][r].width;
-      bottom = std::max(bottom, child_y + renderer->GetAscent() + 1 + renderer->GetDescent());
+  const MarkupPlacement placement = PlaceMarkupLines(lines, boxes);
+  for (size_t l = 0; l < lines.size(); ++l)
+    for (size_t r = 0; r < line_children_[l].size(); ++r) {
+      line_children_[l][r].x = placement.runs[l][r].x;
+      line_children_[l][r].y = placement.runs[l][r].y;
     }
-    y = bottom;
-  }
-  height_ = y;
+  width_ = placement.width;
+  height_ = placement.height;
   return true;
 }
 
@@ -342,7 +325,7 @@ void FancyTextFrame::SetPosition(int screen_x, int screen_y, int clip_x1, int cl
 // RendererMeasure
 
 RendererMeasure::~RendererMeasure() {
-  for (const Run& run : runs_) run.font->ReleaseRenderer(run.renderer);
+  for (const auto& [key, renderer] : renderers_) key.font->ReleaseRenderer(renderer);
 }
 
 int RendererMeasure::CharWidth(const MarkupState& state, char c, bool is_first, bool is_last) {
@@ -350,15 +333,13 @@ int RendererMeasure::CharWidth(const MarkupState& state, char c, bool is_first, 
 }
 
 TextRenderer* RendererMeasure::RendererFor(const MarkupState& state) {
-  int size = TextPixelSize(window_height_, state.size);
-  auto matches = [&](const Run& run) {
-    return run.font == state.font && run.size == size && run.flags == state.flags;
-  };
-  if (last_ < runs_.size() && matches(runs_[last_])) return runs_[last_].renderer;
-  for (last_ = 0; last_ < runs_.size(); ++last_)
-    if (matches(runs_[last_])) return runs_[last_].renderer;
-  runs_.push_back({state.font, size, state.flags, state.font->GetRenderer(size, state.flags)});
-  return runs_.back().renderer;
+  const Key key{state.font, TextPixelSize(window_height_, state.size), state.flags};
+  if (last_ != nullptr && last_->first == key) return last_->second;
+  auto found = renderers_.find(key);
+  if (found == renderers_.end())
+    found = renderers_.emplace(key, state.font->GetRenderer(key.size, key.flags)).first;
+  last_ = &*found;
+  return found->second;
 }
 
 // ---------------------------------------------------------------------------------------------

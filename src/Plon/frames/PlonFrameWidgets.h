@@ -26,10 +26,9 @@ struct TextStyle {
   int flags = 0;         // 1 bold, 2 italic, 4 underline
 };
 
-// Text heights in pixels stay within this, so a huge size from a script or from mark-up cannot
-// ask the font for a glyph atlas the machine cannot hold.
-constexpr int kMaxTextPixelSize = 512;
-// trunc(window height × size), within 1 and kMaxTextPixelSize.
+// trunc(window height × size), within 1 and the window's height: text can be as tall as the
+// window, not taller. (Memory stays bounded at any size: fonts measure glyphs without pixels and
+// rasterise only the glyphs printed, into atlases of bounded size and number.)
 int TextPixelSize(int window_height, float size);
 
 // A box filled with one colour, optionally with a 1-pixel outline around the child.

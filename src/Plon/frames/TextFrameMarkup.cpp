@@ -1,6 +1,9 @@
-// Plon/frames/TextFrameMarkup: the mark-up parser, soft wrapping and the split into styled runs.
+// Plon/frames/TextFrameMarkup: the mark-up parser, soft wrapping, the split into styled runs and
+// the placing of lines.
 #include "Plon/frames/TextFrameMarkup.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <set>
 
@@ -166,15 +169,18 @@ bool SplitMarkupLines(const std::string& text, const MarkupState& initial, float
   MarkupLine line;
   bool line_has_text = false;
   std::string collected;
+  int runs = 0;
   for (;;) {
     MarkupState before = cur;
     if (!ParseTagBlocks(text, base_size, &cur)) return false;
     if (!collected.empty() && !cur.SameStyle(before)) {
+      if (++runs > kMaxMarkupRuns) return false;
       line.runs.push_back({collected, before});
       collected.clear();
     }
     char c = At(text, cur.pos);
     if (c == '\0' || c == '\n') {
+      if (++runs > kMaxMarkupRuns) return false;
       line.runs.push_back({collected, cur});
       collected.clear();
       lines->push_back(std::move(line));
@@ -191,4 +197,43 @@ bool SplitMarkupLines(const std::string& text, const MarkupState& initial, float
     collected += c;
     ++cur.pos;
   }
+}
+
+MarkupPlacement PlaceMarkupLines(const std::vector<MarkupLine>& lines,
+                                 const std::vector<std::vector<RunBox>>& boxes) {
+  // Sums are kept wide and results limited to an int's range: widths of many long runs at a
+  // large size add up beyond it.
+  auto narrow = [](int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); };
+  MarkupPlacement placement;
+  std::vector<int64_t> line_widths(lines.size(), 0);
+  std::vector<int> line_ascents(lines.size(), 0);
+  int64_t width = 0;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    for (const RunBox& box : boxes[l]) {
+      line_widths[l] += box.width;
+      line_ascents[l] = std::max(line_ascents[l], box.ascent);
+    }
+    width = std::max(width, line_widths[l]);
+  }
+  placement.width = narrow(width);
+  placement.runs.resize(lines.size());
+  int64_t y = 0;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    // A justification beyond 0..1 would place the line outside the frame, and far beyond
+    // would overflow the offset: it is taken within, as sizes are. (Float, as always: the same
+    // justification puts a line on the same pixel.)
+    const float j = lines[l].justify;
+    const float justify = j >= 1 ? 1.0f : j > 0 ? j : 0.0f;
+    int64_t x = int64_t(float(width - line_widths[l]) * justify);
+    int64_t bottom = y;
+    for (const RunBox& box : boxes[l]) {
+      const int64_t run_y = y + line_ascents[l] - box.ascent;
+      placement.runs[l].push_back({narrow(x), narrow(run_y)});
+      x += box.width;
+      bottom = std::max(bottom, run_y + box.ascent + 1 + box.descent);
+    }
+    y = bottom;
+  }
+  placement.height = narrow(y);
+  return placement;
 }

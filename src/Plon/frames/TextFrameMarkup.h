@@ -59,6 +59,30 @@ struct MarkupLine {
   std::vector<MarkupRun> runs;  // never empty: a line without text has one empty run
 };
 
-// Splits laid-out text into lines of uniformly styled runs. False on a mark-up error.
+// Texts of more runs than this (a run being a line's piece in one style; an empty line is one)
+// are refused as mark-up errors: no screen shows that many, and each costs a frame.
+constexpr int kMaxMarkupRuns = 65536;
+
+// Splits laid-out text into lines of uniformly styled runs. False on a mark-up error, or when
+// the runs would be more than kMaxMarkupRuns.
 bool SplitMarkupLines(const std::string& text, const MarkupState& initial, float base_size,
                       std::vector<MarkupLine>* lines);
+
+// A run as measured in its font: its width (with the first-character adjustment when it starts
+// its line and the last-character one when it ends it), its ascent and descent.
+struct RunBox {
+  int width = 0, ascent = 0, descent = 0;
+};
+// Where each run goes, from the frame's top-left corner, and the frame's size.
+struct MarkupPlacement {
+  struct Offset {
+    int x = 0, y = 0;
+  };
+  std::vector<std::vector<Offset>> runs;  // per line, per run
+  int width = 0, height = 0;
+};
+// Places the lines top to bottom: a line's runs side by side on a common baseline, the line
+// shifted right by its justification (taken within 0..1) of what it lacks of the widest line;
+// a line is as high as its lowest run reaches. `boxes` has one entry per run of `lines`.
+MarkupPlacement PlaceMarkupLines(const std::vector<MarkupLine>& lines,
+                                 const std::vector<std::vector<RunBox>>& boxes);

@@ -2,7 +2,9 @@
 // reference per style met (font, pixel size, flags) until the measure is destroyed.
 #pragma once
 
-#include <vector>
+#include <map>
+#include <tuple>
+#include <utility>
 
 #include "Plon/frames/TextFrameMarkup.h"
 
@@ -21,12 +23,17 @@ class RendererMeasure : public MarkupMeasure {
   TextRenderer* RendererFor(const MarkupState& state);
 
  private:
-  struct Run {
+  struct Key {
     Font* font;
     int size, flags;
-    TextRenderer* renderer;
+    bool operator<(const Key& o) const {
+      return std::tie(font, size, flags) < std::tie(o.font, o.size, o.flags);
+    }
+    bool operator==(const Key& o) const {
+      return font == o.font && size == o.size && flags == o.flags;
+    }
   };
   int window_height_;
-  std::vector<Run> runs_;
-  size_t last_ = 0;  // index of the run used last, the likely next one
+  std::map<Key, TextRenderer*> renderers_;
+  const std::pair<const Key, TextRenderer*>* last_ = nullptr;  // the one used last, likely the next
 };

@@ -6,7 +6,11 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "Plon/foundation/Base.h"
@@ -50,18 +54,93 @@ std::string Printable(const std::string& text) {
 // ---------------------------------------------------------------------------------------------
 // FontBitmap
 
-FontBitmap::FontBitmap(FT_FaceRec_* face, int size, int flags)
-    : atlas_(BuildGlyphAtlas(face, size, flags)),
-      texture_(std::make_unique<Texture>(atlas_.image.get(), kGlLinear, kGlLinear)) {}
+FontBitmap::FontBitmap(FontOutline* outline, int size, int flags)
+    : outline_(outline),
+      size_(size),
+      flags_(flags),
+      metrics_(StyleMetrics(outline->MeasuredSize(size), flags)) {}
 
 FontBitmap::~FontBitmap() = default;
 
+size_t FontBitmap::Prepare(const std::string& text, size_t start) {
+  last_use_ = outline_->NextUse();
+  GlyphSet needed;
+  for (size_t i = start; i < text.size(); ++i) {
+    const unsigned char ch = static_cast<unsigned char>(text[i]);
+    if (ch < kFontGlyphCount) needed.set(ch);
+  }
+  if ((needed & ~resident_).none()) return text.size();
+  // Glyphs printed before stay when there is room for them, else only this text's are kept.
+  if (Rebuild(resident_ | needed) || Rebuild(needed)) return text.size();
+  // This text's glyphs do not fit one atlas together: as many characters as do, at least one
+  // (one glyph always fits, none being larger than an atlas).
+  GlyphSet part;
+  GlyphAtlas plan;
+  size_t end = start;
+  for (; end < text.size(); ++end) {
+    const unsigned char ch = static_cast<unsigned char>(text[end]);
+    if (ch >= kFontGlyphCount || part[ch]) continue;
+    GlyphSet more = part;
+    more.set(ch);
+    if (part.any() && !PlanAtlas(metrics_.glyphs, more, &plan)) break;
+    part = more;
+  }
+  const bool rebuilt = Rebuild(part);
+  ASSERT(rebuilt);
+  return end;
+}
+
+bool FontBitmap::Rebuild(const GlyphSet& wanted) {
+  auto atlas = std::make_unique<GlyphAtlas>();
+  if (!PlanAtlas(metrics_.glyphs, wanted, atlas.get())) return false;
+  const GlyphSet rasterise = wanted & ~resident_ & metrics_.has_bitmap;
+  std::vector<RasterGlyph> glyphs =
+      RasteriseGlyphs(outline_->GetFace(), size_, flags_, metrics_, rasterise);
+  for (int c = 0; c < kFontGlyphCount; ++c) {
+    if (!wanted[c]) continue;
+    RasterGlyph& g = glyphs[c];
+    g.metrics = metrics_.glyphs[c];
+    if (!resident_[c] || !metrics_.has_bitmap[c]) continue;
+    // Rasterised before: its pixels come from the present atlas.
+    const GlyphMetrics& old = atlas_->glyphs[c];
+    const int w = old.BoxWidth(), h = old.BoxHeight();
+    g.pixels.resize(size_t(w) * h);
+    for (int row = 0; row < h && w > 0; ++row)
+      std::memcpy(&g.pixels[size_t(row) * w],
+                  atlas_->image->GetRow(old.atlas_y + row) + old.atlas_x, w);
+  }
+  PackGlyphs(glyphs.data(), wanted, atlas.get());
+  texture_.reset();
+  atlas_ = std::move(atlas);
+  resident_ = wanted;
+  ++atlas_version_;
+  // Level 0 only: the atlas is sampled with LINEAR minification, which never reads mipmaps.
+  texture_ = std::make_unique<Texture>(atlas_->image.get(), kGlLinear, kGlLinear, Mipmaps::kNone);
+  outline_->TrimAtlases(this);
+  return true;
+}
+
 void FontBitmap::GetTexCoords(unsigned char ch, float* u1, float* v1, float* u2, float* v2) const {
   const GlyphMetrics& g = Glyph(ch);
-  *u1 = float(g.atlas_x) / atlas_.width;
-  *v1 = float(g.atlas_y) / atlas_.height;
-  *u2 = float(g.atlas_x + g.BoxWidth()) / atlas_.width;
-  *v2 = float(g.atlas_y + g.BoxHeight()) / atlas_.height;
+  // The texture has the image's padded size, which a tiny atlas exceeds in height.
+  const float width = atlas_ ? float(atlas_->image->GetInternalWidth()) : 1;
+  const float height = atlas_ ? float(atlas_->image->GetInternalHeight()) : 1;
+  *u1 = float(g.atlas_x) / width;
+  *v1 = float(g.atlas_y) / height;
+  *u2 = float(g.atlas_x + g.BoxWidth()) / width;
+  *v2 = float(g.atlas_y + g.BoxHeight()) / height;
+}
+
+size_t FontBitmap::GetAtlasBytes() const {
+  return atlas_ ? size_t(atlas_->image->GetInternalHeight()) * atlas_->image->GetStride() : 0;
+}
+
+void FontBitmap::DropAtlas() {
+  if (!atlas_) return;
+  texture_.reset();
+  atlas_.reset();
+  resident_.reset();
+  ++atlas_version_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -89,6 +168,7 @@ FontOutline::FontOutline(FT_FaceRec_* face, std::vector<unsigned char> data)
     : face_(face), file_data_(std::move(data)) {}
 
 FontOutline::~FontOutline() {
+  while (idle_count_ > 0) DestroyOldestIdleBitmap();
   const auto* bm_map = &bm_map_;  // the assertion names the map so
   ASSERT(bm_map->size() == 0);
   FT_Done_Face(face_);
@@ -96,13 +176,13 @@ FontOutline::~FontOutline() {
 
 FontBitmap* FontOutline::GetBitmap(int size, int flags) {
   const FontKey key(size, flags & ~kFontUnderline);
-  auto found = bm_map_.find(key);
-  if (found != bm_map_.end()) {
-    ++found->second->ref_count_;
-    return found->second;
+  FontBitmap*& bitmap = bm_map_[key];
+  if (bitmap == nullptr) {
+    bitmap = new FontBitmap(this, key.first, key.second);
+  } else if (bitmap->ref_count_++ == 0) {
+    --idle_count_;
   }
-  FontBitmap* bitmap = new FontBitmap(face_, key.first, key.second);
-  bm_map_[key] = bitmap;
+  bitmap->last_use_ = NextUse();
   return bitmap;
 }
 
@@ -111,9 +191,57 @@ void FontOutline::ReleaseBitmap(int size, int flags) {
   const auto* bm_map = &bm_map_;
   ASSERT(bm_map->count(key) > 0);
   FontBitmap* bitmap = bm_map_[key];
+  ASSERT(bitmap->ref_count_ > 0);
   if (--bitmap->ref_count_ > 0) return;
-  bm_map_.erase(key);
-  delete bitmap;
+  if (++idle_count_ > kMaxIdleBitmaps) DestroyOldestIdleBitmap();
+}
+
+const SizeMeasure& FontOutline::MeasuredSize(int size) {
+  auto found = measured_sizes_.find(size);
+  if (found == measured_sizes_.end()) {
+    if (measured_sizes_.size() >= kMaxMeasuredSizes) {
+      auto oldest = std::min_element(
+          measured_sizes_.begin(), measured_sizes_.end(),
+          [](const auto& a, const auto& b) { return a.second.last_use < b.second.last_use; });
+      measured_sizes_.erase(oldest);
+    }
+    found = measured_sizes_
+                .emplace(size, Measured{std::make_unique<SizeMeasure>(MeasureSize(face_, size)), 0})
+                .first;
+  }
+  found->second.last_use = NextUse();
+  return *found->second.measure;
+}
+
+void FontOutline::DestroyOldestIdleBitmap() {
+  auto oldest = bm_map_.end();
+  for (auto it = bm_map_.begin(); it != bm_map_.end(); ++it)
+    if (it->second->ref_count_ == 0 &&
+        (oldest == bm_map_.end() || it->second->last_use_ < oldest->second->last_use_))
+      oldest = it;
+  if (oldest == bm_map_.end()) return;
+  delete oldest->second;
+  bm_map_.erase(oldest);
+  --idle_count_;
+}
+
+void FontOutline::TrimAtlases(const FontBitmap* keep) {
+  size_t total = 0;
+  for (const auto& entry : bm_map_) total += entry.second->GetAtlasBytes();
+  while (total > kAtlasBudgetBytes) {
+    // Idle bitmaps first, then the one used longest ago.
+    FontBitmap* victim = nullptr;
+    for (const auto& entry : bm_map_) {
+      FontBitmap* b = entry.second;
+      if (b == keep || b->GetAtlasBytes() == 0) continue;
+      if (victim == nullptr || (b->ref_count_ == 0) > (victim->ref_count_ == 0) ||
+          ((b->ref_count_ == 0) == (victim->ref_count_ == 0) && b->last_use_ < victim->last_use_))
+        victim = b;
+    }
+    if (victim == nullptr) return;
+    total -= victim->GetAtlasBytes();
+    victim->DropAtlas();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -143,11 +271,12 @@ int TextRenderer::GetCharWidth(unsigned char ch, bool is_first, bool is_last) co
 
 int TextRenderer::GetTextWidth(const std::string& text, bool adjust_first, bool adjust_last) const {
   const std::string kept = Printable(text);
-  int width = 0;
+  // Summed wide: a long text at a large size would overflow an int.
+  int64_t width = 0;
   for (size_t i = 0; i < kept.size(); ++i)
     width += GetCharWidth(static_cast<unsigned char>(kept[i]), adjust_first && i == 0,
                           adjust_last && i + 1 == kept.size());
-  return width;
+  return int(std::clamp<int64_t>(width, INT_MIN, INT_MAX));
 }
 
 void TextRenderer::Print(int x, int y, const std::string& text, const Color& color) {
@@ -179,25 +308,35 @@ void TextRenderer::Print(int x, int y, const std::string& text, const Color& col
     glDisable(GL_TEXTURE_2D);
     font_->RenderUnderline(bitmap_, pen_x, baseline, GetTextWidth(kept, true, true));
   }
-  const Texture* texture = bitmap_->GetTexture();
-  ASSERT(texture->GetGlId());
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, texture->GetGlId());
   glPushMatrix();
   glTranslatef(float(pen_x), float(baseline), 0);
-  if (typeid(*font_) == typeid(Font)) {
-    // Plain glyphs: the same quads at the same places as the lists draw, but as one primitive
-    // for the whole text; a list per character costs the driver a draw each.
-    glBegin(GL_QUADS);
-    int dx = 0;
-    for (char c : kept) {
-      const unsigned char ch = static_cast<unsigned char>(c);
-      EmitGlyphQuad(bitmap_, ch, dx, 0, 0);
-      dx += font_->GetDx(bitmap_, ch);
+  // Normally one part: the whole text. A text whose glyphs do not fit one atlas together (huge
+  // sizes) is drawn part by part, the atlas holding one part's glyphs at a time.
+  int dx = 0;
+  for (size_t start = 0; start < kept.size();) {
+    const size_t end = bitmap_->Prepare(kept, start);
+    const Texture* texture = bitmap_->GetTexture();
+    ASSERT(texture->GetGlId());
+    glEnable(GL_TEXTURE_2D);  // after Prepare, whose upload may have turned it off
+    glBindTexture(GL_TEXTURE_2D, texture->GetGlId());
+    if (typeid(*font_) == typeid(Font)) {
+      // Plain glyphs: the same quads at the same places as the lists draw, but as one primitive
+      // for the whole text; a list per character costs the driver a draw each.
+      glBegin(GL_QUADS);
+      for (size_t i = start; i < end; ++i) {
+        const unsigned char ch = static_cast<unsigned char>(kept[i]);
+        EmitGlyphQuad(bitmap_, ch, dx, 0, 0);
+        dx += font_->GetDx(bitmap_, ch);
+      }
+      glEnd();
+    } else {
+      if (lists_atlas_version_ != bitmap_->GetAtlasVersion()) {
+        lists_.ReleaseGl();  // compiled with texture coordinates of an atlas that changed
+        lists_atlas_version_ = bitmap_->GetAtlasVersion();
+      }
+      lists_.Call(int(end - start), GL_BYTE, kept.data() + start);
     }
-    glEnd();
-  } else {
-    lists_.Call(int(kept.size()), GL_BYTE, kept.data());
+    start = end;
   }
   glPopMatrix();
 

@@ -1,10 +1,12 @@
 // Plon/render/Font: text in a TrueType or OpenType font. For each size and style the GUI asks for,
-// the glyphs of codes 0..127 become one alpha texture (a FontBitmap) and one display list per
-// character (a TextRenderer); both are shared by reference count, so every text of the same size
-// and style draws through one texture bind and one call of the list range. Bytes 128..255 have
-// no glyph and are skipped.
+// a FontBitmap holds the metrics of the glyphs of codes 0..127, measured from the outlines, and
+// one alpha texture (the atlas) with the glyphs that printing has needed so far; a TextRenderer
+// draws strings through it, with one display list per character for the shaded variants. Both
+// are shared by reference count, so every text of the same size and style draws through one
+// texture bind. Bytes 128..255 have no glyph and are skipped.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,52 +20,114 @@
 class InputStream;
 class Texture;
 class Font;
+class FontOutline;
 
 // (size, flags), ordered by size and then flags.
 using FontKey = std::pair<int, int>;
 
-// One size and style of an outline: the glyph atlas as a texture, with the glyphs' metrics.
+// One size and style of an outline: the glyphs' metrics, and the atlas texture of the glyphs
+// printed so far.
 class FontBitmap {
  public:
-  FontBitmap(FT_FaceRec_* face, int size, int flags);
+  FontBitmap(FontOutline* outline, int size, int flags);
   ~FontBitmap();
+  FontBitmap(const FontBitmap&) = delete;
+  FontBitmap& operator=(const FontBitmap&) = delete;
 
-  const GlyphMetrics& Glyph(unsigned char ch) const { return atlas_.glyphs[ch & 127]; }
-  int GetAscent() const { return atlas_.ascent; }
-  int GetDescent() const { return atlas_.descent; }
-  int GetUnderlineOffset() const { return atlas_.underline_offset; }
-  int GetUnderlineThickness() const { return atlas_.underline_thickness; }
-  int GetAtlasWidth() const { return atlas_.width; }
-  int GetAtlasHeight() const { return atlas_.height; }
-  const Image* GetImage() const { return atlas_.image.get(); }
+  // The glyph's metrics, with its atlas position once Prepare put it there.
+  const GlyphMetrics& Glyph(unsigned char ch) const {
+    return resident_[ch & 127] ? atlas_->glyphs[ch & 127] : metrics_.glyphs[ch & 127];
+  }
+  int GetAscent() const { return metrics_.ascent; }
+  int GetDescent() const { return metrics_.descent; }
+  int GetUnderlineOffset() const { return metrics_.underline_offset; }
+  int GetUnderlineThickness() const { return metrics_.underline_thickness; }
+
+  // Puts the glyphs of text[start..] into the atlas, rasterising those it lacks, and returns the
+  // end of the part of the text whose glyphs are all in it: the whole text unless its glyphs do
+  // not fit one atlas together, at least one character. Codes 128..255 are ignored.
+  size_t Prepare(const std::string& text, size_t start);
+  // Counts the change of every atlas position or size, after which display lists compiled with
+  // the old texture coordinates are stale.
+  int GetAtlasVersion() const { return atlas_version_; }
+  // The atlas: none (null, 0 by 0) until a glyph was prepared, and after DropAtlas.
+  const Image* GetImage() const { return atlas_ ? atlas_->image.get() : nullptr; }
   Texture* GetTexture() const { return texture_.get(); }
+  int GetAtlasWidth() const { return atlas_ ? atlas_->width : 0; }
+  int GetAtlasHeight() const { return atlas_ ? atlas_->height : 0; }
   // The glyph's texture coordinates: left, top, right, bottom.
   void GetTexCoords(unsigned char ch, float* u1, float* v1, float* u2, float* v2) const;
 
+  // Bytes of atlas pixels held on the CPU (the GL texture holds as many).
+  size_t GetAtlasBytes() const;
+  // Frees the atlas and its texture; the glyphs are rasterised again when printed.
+  void DropAtlas();
+
   int ref_count_ = 1;
+  uint64_t last_use_ = 0;  // the outline's use counter when last got or printed
 
  private:
-  GlyphAtlas atlas_;
+  // Makes exactly `wanted` resident, keeping the pixels of glyphs already in the atlas; false
+  // when they do not fit.
+  bool Rebuild(const GlyphSet& wanted);
+
+  FontOutline* outline_;
+  int size_, flags_;
+  GlyphSetMetrics metrics_;
+  GlyphSet resident_;                  // the glyphs in the atlas
+  std::unique_ptr<GlyphAtlas> atlas_;  // none while no glyph is resident
   std::unique_ptr<Texture> texture_;
+  int atlas_version_ = 0;
 };
 
 // One loaded font file: the FreeType face over the file's bytes, and the bitmaps made from it.
+// Bitmaps nobody holds stay for a while (kMaxIdleBitmaps), so that a size met again costs
+// nothing; the atlases of all bitmaps together stay within kAtlasBudgetBytes, the least recently
+// used giving theirs up first.
 class FontOutline {
  public:
+  static constexpr int kMaxIdleBitmaps = 256;
+  static constexpr int kMaxMeasuredSizes = 64;
+  static constexpr size_t kAtlasBudgetBytes = size_t(64) << 20;
+
   // Null when the stream is unusable, FreeType rejects the data or the face is not scalable.
   static std::unique_ptr<FontOutline> Load(const InputStream& stream);
   ~FontOutline();
 
   // The shared bitmap for (size, flags without underline), built on first use; adds a reference.
   FontBitmap* GetBitmap(int size, int flags);
-  // Drops a reference; the last one destroys the bitmap.
+  // Drops a reference; a bitmap nobody holds stays idle until the idle ones are too many.
   void ReleaseBitmap(int size, int flags);
-  size_t GetBitmapCount() const { return bm_map_.size(); }
+  // The bitmaps held by someone, and those kept idle.
+  size_t GetBitmapCount() const { return bm_map_.size() - idle_count_; }
+  int GetIdleBitmapCount() const { return idle_count_; }
+  // Whether a bitmap for (size, flags without underline) exists, held or idle.
+  bool HasBitmap(int size, int flags) const {
+    return bm_map_.count(FontKey(size, flags & ~kFontUnderline)) > 0;
+  }
+
+  FT_FaceRec_* GetFace() const { return face_; }
+  // The glyph boxes at `size`, measured once for all styles of that size; the last
+  // kMaxMeasuredSizes sizes asked for are kept.
+  const SizeMeasure& MeasuredSize(int size);
+  // A counter for ordering uses of bitmaps.
+  uint64_t NextUse() { return ++use_counter_; }
+  // Frees atlases of other bitmaps, idle ones and then the least recently used, until all
+  // atlases together fit the budget (or only `keep` holds one).
+  void TrimAtlases(const FontBitmap* keep);
 
  private:
   FontOutline(FT_FaceRec_* face, std::vector<unsigned char> data);
+  void DestroyOldestIdleBitmap();
 
   std::map<FontKey, FontBitmap*> bm_map_;
+  int idle_count_ = 0;
+  struct Measured {
+    std::unique_ptr<SizeMeasure> measure;
+    uint64_t last_use;
+  };
+  std::map<int, Measured> measured_sizes_;
+  uint64_t use_counter_ = 0;
   FT_FaceRec_* face_;
   std::vector<unsigned char> file_data_;  // FreeType reads the face from here while it lives
 };
@@ -103,6 +167,7 @@ class TextRenderer {
 
  private:
   TextRendererDisplayLists lists_;
+  int lists_atlas_version_ = -1;  // the atlas the lists were compiled for
   Font* font_;
   FontBitmap* bitmap_;
   int size_, flags_;

@@ -1,4 +1,5 @@
-// Plon/render/FontAtlas: glyph rasterising with FreeType, bold widening and atlas packing.
+// Plon/render/FontAtlas: glyph metrics from outlines, rasterising with FreeType, bold widening and
+// atlas packing.
 #include "Plon/render/FontAtlas.h"
 
 #include <ft2build.h>
@@ -16,130 +17,213 @@ namespace {
 // rendering it could ask for a bitmap of gigabytes.
 constexpr int kMaxGlyphEms = 4;
 
-// Rasterises one code; false when the glyph does not load or render, or is absurdly large.
-bool RasteriseGlyph(FT_Face face, int code, bool italic, int max_extent, RasterGlyph* out) {
-  const FT_UInt index = FT_Get_Char_Index(face, code);
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
-  FT_GlyphSlot slot = face->glyph;
-  if (italic && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    FT_Matrix shear = {0x10000, 19660, 0, 0x10000};  // xx, xy, yx, yy: about 0.3
-    FT_Outline_Transform(&slot->outline, &shear);
-  }
+int MaxGlyphExtent(int size) {
+  return std::min(kMaxGlyphEms * std::max(1, size * 5 / 4) + 16, kMaxAtlasSide);
+}
+
+void SizeFace(FT_Face face, int size) { FT_Set_Char_Size(face, 0, size * 80, 0, 0); }
+
+// The box and advance of the bitmap that rendering the loaded glyph gives, without rendering it:
+// FreeType's anti-aliased renderer covers the outline's control box rounded out to whole pixels.
+// False when the glyph would not render or is absurdly large.
+bool BoxOfLoadedGlyph(FT_GlyphSlot slot, int max_extent, GlyphMetrics* m) {
+  long left, top, width, rows;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     FT_BBox box;
     FT_Outline_Get_CBox(&slot->outline, &box);
-    if ((box.xMax - box.xMin) / 64 > max_extent || (box.yMax - box.yMin) / 64 > max_extent)
+    left = box.xMin >> 6;
+    top = (box.yMax + 63) >> 6;
+    width = ((box.xMax + 63) >> 6) - left;
+    rows = top - (box.yMin >> 6);
+  } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows > 0 && bitmap.width > 0)
       return false;
+    left = slot->bitmap_left, top = slot->bitmap_top, width = bitmap.width, rows = bitmap.rows;
+  } else {
+    return false;
   }
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
-  const FT_Bitmap& bitmap = slot->bitmap;
-  if (int(bitmap.width) > max_extent || int(bitmap.rows) > max_extent) return false;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows > 0 && bitmap.width > 0) return false;
-  GlyphMetrics& m = out->metrics;
-  m.x1 = slot->bitmap_left;
-  m.y1 = -slot->bitmap_top;
-  m.x2 = slot->bitmap_left + int(bitmap.width) - 1;
-  m.y2 = int(bitmap.rows) - slot->bitmap_top - 1;
-  m.advance = int(slot->advance.x / 64);
-  out->pixels.resize(size_t(bitmap.width) * bitmap.rows);
-  for (unsigned row = 0; row < bitmap.rows && bitmap.width > 0; ++row) {
-    const unsigned char* source = bitmap.pitch >= 0
-                                      ? bitmap.buffer + row * bitmap.pitch
-                                      : bitmap.buffer + (bitmap.rows - 1 - row) * -bitmap.pitch;
-    std::memcpy(&out->pixels[size_t(row) * bitmap.width], source, bitmap.width);
-  }
-  out->has_bitmap = true;
+  if (width > max_extent || rows > max_extent) return false;
+  m->x1 = int(left);
+  m->y1 = int(-top);
+  m->x2 = int(left + width - 1);
+  m->y2 = int(rows - top - 1);
+  m->advance = int(slot->advance.x / 64);
   return true;
+}
+
+// Shears the loaded glyph's outline for italic, about 0.3 to the right.
+void Shear(FT_GlyphSlot slot) {
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+  FT_Matrix shear = {0x10000, 19660, 0, 0x10000};  // xx, xy, yx, yy
+  FT_Outline_Transform(&slot->outline, &shear);
 }
 
 }  // namespace
 
-void WidenForBold(RasterGlyph glyphs[kFontGlyphCount]) {
+int BoldColumns(const GlyphMetrics metrics[kFontGlyphCount], const GlyphSet& has_bitmap) {
   int e = 0;
   for (int c = 0; c < kFontGlyphCount; ++c)
-    if (glyphs[c].has_bitmap)
-      e = std::max(e, (glyphs[c].metrics.y2 - glyphs[c].metrics.y1) / 30 + 1);
-  for (int c = 0; c < kFontGlyphCount; ++c) {
-    RasterGlyph& g = glyphs[c];
-    if (!g.has_bitmap) continue;
-    const int w = g.metrics.BoxWidth(), h = g.metrics.BoxHeight(), wide = w + e;
-    std::vector<uint8_t> widened(size_t(wide) * h);
-    // Column i is the sum of source columns i - e .. i, kept as a running sum so that large
-    // bold sizes (e grows with the glyph height) cost one pass per row, not e passes.
-    for (int y = 0; y < h; ++y) {
-      // A glyph with rows but no columns has no pixels: data() + 0, never an element of them.
-      const uint8_t* source = g.pixels.data() + size_t(y) * w;
-      uint8_t* target = widened.data() + size_t(y) * wide;
-      int sum = 0;
-      for (int i = 0; i < wide; ++i) {
-        if (i < w) sum += source[i];
-        if (i - e - 1 >= 0) sum -= source[i - e - 1];
-        target[i] = uint8_t(std::min(sum, 255));
-      }
-    }
-    g.pixels.swap(widened);
-    g.metrics.x2 += e;
-    g.metrics.advance += e;
-  }
+    if (has_bitmap[c]) e = std::max(e, (metrics[c].y2 - metrics[c].y1) / 30 + 1);
+  return e;
 }
 
-GlyphAtlas PackGlyphs(RasterGlyph glyphs[kFontGlyphCount]) {
-  GlyphAtlas atlas;
+SizeMeasure MeasureSize(FT_FaceRec_* face, int size) {
+  SizeFace(face, size);
+  const int max_extent = MaxGlyphExtent(size);
+  SizeMeasure measure;
+  for (int c = 0; c < kFontGlyphCount; ++c) {
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT) != 0) continue;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && FT_Outline_Check(&slot->outline) != 0) continue;
+    measure.upright_ok[c] = BoxOfLoadedGlyph(slot, max_extent, &measure.upright[c]);
+    Shear(slot);
+    measure.sheared_ok[c] = BoxOfLoadedGlyph(slot, max_extent, &measure.sheared[c]);
+  }
+  for (int c = 0; c < kFontGlyphCount; ++c) {
+    if (!measure.upright_ok[c]) measure.upright[c] = GlyphMetrics();
+    if (!measure.sheared_ok[c]) measure.sheared[c] = GlyphMetrics();
+  }
+  return measure;
+}
+
+GlyphSetMetrics StyleMetrics(const SizeMeasure& measure, int flags) {
+  GlyphSetMetrics set;
+  const bool italic = flags & kFontItalic;
+  std::copy_n(italic ? measure.sheared : measure.upright, kFontGlyphCount, set.glyphs);
+  set.has_bitmap = italic ? measure.sheared_ok : measure.upright_ok;
+  if (flags & kFontBold) {
+    set.bold_columns = BoldColumns(set.glyphs, set.has_bitmap);
+    for (int c = 0; c < kFontGlyphCount; ++c) {
+      if (!set.has_bitmap[c]) continue;
+      set.glyphs[c].x2 += set.bold_columns;
+      set.glyphs[c].advance += set.bold_columns;
+    }
+  }
+  for (int c = 0; c < kFontGlyphCount; ++c) {
+    if (!set.has_bitmap[c]) continue;
+    set.ascent = std::max(set.ascent, -set.glyphs[c].y1);
+    set.descent = std::max(set.descent, set.glyphs[c].y2);
+  }
+  set.underline_offset = set.descent / 3;
+  const int thickness = set.descent / 2 - set.descent / 3;
+  set.underline_thickness = thickness > 0 ? thickness : 1;
+  return set;
+}
+
+namespace {
+
+// Renders `code` into the face's slot; false when it does not load or render.
+bool LoadAndRender(FT_Face face, int code, bool italic) {
+  if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_DEFAULT) != 0) return false;
+  if (italic) Shear(face->glyph);
+  return FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+}
+
+RasterGlyph RasteriseGlyph(FT_Face face, int code, int flags, const GlyphSetMetrics& set) {
+  RasterGlyph glyph;
+  glyph.metrics = set.glyphs[code];
+  if (!set.has_bitmap[code]) return glyph;
+  GlyphMetrics& m = glyph.metrics;
+  m.x2 -= set.bold_columns;  // the box before bold widens it
+  const int w = m.BoxWidth(), h = m.BoxHeight();
+  glyph.pixels.assign(size_t(w) * h, 0);
+  if (LoadAndRender(face, code, flags & kFontItalic)) {
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    // The rendered bitmap covers the measured box exactly; copy only where both overlap all the
+    // same, so that no other FreeType can make this write outside the box.
+    const int dx = slot->bitmap_left - m.x1, dy = -slot->bitmap_top - m.y1;
+    const int x_from = std::max(0, dx), x_to = std::min(w, dx + int(bitmap.width));
+    for (int row = std::max(0, dy); row < std::min(h, dy + int(bitmap.rows)) && x_from < x_to;
+         ++row) {
+      const int source_row = row - dy;
+      const unsigned char* source =
+          bitmap.pitch >= 0
+              ? bitmap.buffer + size_t(source_row) * bitmap.pitch
+              : bitmap.buffer + size_t(int(bitmap.rows) - 1 - source_row) * -bitmap.pitch;
+      std::memcpy(&glyph.pixels[size_t(row) * w + x_from], source + (x_from - dx), x_to - x_from);
+    }
+  }
+  if (flags & kFontBold) WidenGlyph(&glyph, set.bold_columns);
+  return glyph;
+}
+
+}  // namespace
+
+std::vector<RasterGlyph> RasteriseGlyphs(FT_FaceRec_* face, int size, int flags,
+                                         const GlyphSetMetrics& set, const GlyphSet& which) {
+  std::vector<RasterGlyph> glyphs(kFontGlyphCount);
+  if (which.none()) return glyphs;
+  SizeFace(face, size);
+  for (int c = 0; c < kFontGlyphCount; ++c)
+    if (which[c]) glyphs[c] = RasteriseGlyph(face, c, flags, set);
+  return glyphs;
+}
+
+void WidenGlyph(RasterGlyph* g, int e) {
+  const int w = g->metrics.BoxWidth(), h = g->metrics.BoxHeight(), wide = w + e;
+  std::vector<uint8_t> widened(size_t(wide) * h);
+  // Column i is the sum of source columns i - e .. i, kept as a running sum so that large
+  // bold sizes (e grows with the glyph height) cost one pass per row, not e passes.
+  for (int y = 0; y < h; ++y) {
+    // A glyph with rows but no columns has no pixels: data() + 0, never an element of them.
+    const uint8_t* source = g->pixels.data() + size_t(y) * w;
+    uint8_t* target = widened.data() + size_t(y) * wide;
+    int sum = 0;
+    for (int i = 0; i < wide; ++i) {
+      if (i < w) sum += source[i];
+      if (i - e - 1 >= 0) sum -= source[i - e - 1];
+      target[i] = uint8_t(std::min(sum, 255));
+    }
+  }
+  g->pixels.swap(widened);
+  g->metrics.x2 += e;
+}
+
+bool PlanAtlas(const GlyphMetrics metrics[kFontGlyphCount], const GlyphSet& wanted,
+               GlyphAtlas* plan) {
   int width = 64, height = 64;
-  for (int pass = 0; pass < 2; ++pass) {
+  for (;;) {
     int x = 0, y = 0, row_height = 0;
     bool fits = true;
     for (int c = 0; c < kFontGlyphCount && fits; ++c) {
-      const GlyphMetrics& m = glyphs[c].metrics;
-      const int w = m.BoxWidth(), h = m.BoxHeight();
+      if (!wanted[c]) continue;
+      const int w = metrics[c].BoxWidth(), h = metrics[c].BoxHeight();
       if (x + w > width) x = 0, y += row_height, row_height = 0;
       if (y + h > height || x + w > width) {
-        ASSERT(pass == 0);
-        width *= 2, height *= 2;
         fits = false;
         break;
       }
-      if (pass == 1) {
-        atlas.glyphs[c] = m;
-        atlas.glyphs[c].atlas_x = x, atlas.glyphs[c].atlas_y = y;
-        for (int row = 0; row < h && w > 0 && glyphs[c].has_bitmap; ++row)
-          std::memcpy(atlas.image->GetRow(y + row) + x, glyphs[c].pixels.data() + size_t(row) * w,
-                      w);
-      }
+      plan->glyphs[c] = metrics[c];
+      plan->glyphs[c].atlas_x = x, plan->glyphs[c].atlas_y = y;
       x += w;
       row_height = std::max(row_height, h);
     }
-    if (!fits) {
-      pass = -1;  // start pass 0 again with the doubled atlas
-      continue;
-    }
-    if (pass == 0) {
+    if (fits) {
       const int used = y + row_height;
       while (height > 1 && used <= height / 2) height /= 2;
-      atlas.image = std::make_unique<Image>(width, height, 8);
+      plan->width = width, plan->height = height;
+      return true;
     }
+    if (width >= kMaxAtlasSide) return false;
+    width *= 2, height *= 2;
   }
-  atlas.width = width, atlas.height = height;
-  return atlas;
 }
 
-GlyphAtlas BuildGlyphAtlas(FT_FaceRec_* face, int size, int flags) {
-  FT_Set_Char_Size(face, 0, size * 80, 0, 0);
-  const int max_extent = kMaxGlyphEms * std::max(1, size * 5 / 4) + 16;
-  std::vector<RasterGlyph> glyphs(kFontGlyphCount);
+bool PackGlyphs(const RasterGlyph glyphs[kFontGlyphCount], const GlyphSet& wanted,
+                GlyphAtlas* atlas) {
+  GlyphMetrics metrics[kFontGlyphCount];
+  for (int c = 0; c < kFontGlyphCount; ++c) metrics[c] = glyphs[c].metrics;
+  if (!PlanAtlas(metrics, wanted, atlas)) return false;
+  atlas->image = std::make_unique<Image>(atlas->width, atlas->height, 8);
   for (int c = 0; c < kFontGlyphCount; ++c) {
-    if (!RasteriseGlyph(face, c, flags & kFontItalic, max_extent, &glyphs[c]))
-      glyphs[c] = RasterGlyph();
+    const GlyphMetrics& m = atlas->glyphs[c];
+    const int w = m.BoxWidth(), h = m.BoxHeight();
+    if (!wanted[c] || glyphs[c].pixels.size() != size_t(w) * h) continue;
+    for (int row = 0; row < h && w > 0; ++row)
+      std::memcpy(atlas->image->GetRow(m.atlas_y + row) + m.atlas_x,
+                  glyphs[c].pixels.data() + size_t(row) * w, w);
   }
-  if (flags & kFontBold) WidenForBold(glyphs.data());
-  GlyphAtlas atlas = PackGlyphs(glyphs.data());
-  for (int c = 0; c < kFontGlyphCount; ++c) {
-    if (!glyphs[c].has_bitmap) continue;
-    atlas.ascent = std::max(atlas.ascent, -glyphs[c].metrics.y1);
-    atlas.descent = std::max(atlas.descent, glyphs[c].metrics.y2);
-  }
-  atlas.underline_offset = atlas.descent / 3;
-  const int thickness = atlas.descent / 2 - atlas.descent / 3;
-  atlas.underline_thickness = thickness > 0 ? thickness : 1;
-  return atlas;
+  return true;
 }

@@ -10,6 +10,7 @@
 #include "Plon/foundation/Base.h"
 #include "Plon/foundation/List.h"
 #include "Plon/image/Image.h"
+#include "Plon/render/PixelState.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ Corners Order(int x1, int y1, int x2, int y2) {
 // ---------------------------------------------------------------------------------------------
 // Texture
 
-Texture::Texture(Image* image, int mag_filter, int min_filter)
-    : image_(image), mag_filter_(mag_filter), min_filter_(min_filter) {
+Texture::Texture(Image* image, int mag_filter, int min_filter, Mipmaps mipmaps)
+    : image_(image), mag_filter_(mag_filter), min_filter_(min_filter), mipmaps_(mipmaps) {
   ASSERT(image != 0);
   registry_slot_ = Textures().push_back(this);
   if (gGlContextExists) Upload();
@@ -85,13 +86,21 @@ void Texture::Upload() {
   ASSERT(gl_id_ == 0);
   static const GLenum kFormats[] = {GL_ALPHA, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
   const GLenum format = kFormats[image_->GetBytesPerPixel() - 1];
+  const int width = image_->GetInternalWidth(), height = image_->GetInternalHeight();
+  ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kAll);
   glEnable(GL_TEXTURE_2D);
   glGenTextures(1, &gl_id_);
   glBindTexture(GL_TEXTURE_2D, gl_id_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter_);
-  gluBuild2DMipmaps(GL_TEXTURE_2D, format, image_->GetInternalWidth(), image_->GetInternalHeight(),
-                    format, GL_UNSIGNED_BYTE, image_->GetData());
+  if (mipmaps_ == Mipmaps::kBuild) {
+    gluBuild2DMipmaps(GL_TEXTURE_2D, format, width, height, format, GL_UNSIGNED_BYTE,
+                      image_->GetData());
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE,
+                 image_->GetData());
+  }
   glDisable(GL_TEXTURE_2D);
 }
 

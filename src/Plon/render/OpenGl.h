@@ -14,11 +14,16 @@ class InputStream;
 // GL_LINEAR, the filter every caller passes.
 constexpr int kGlLinear = 0x2601;
 
+// Whether a texture gets the full chain of smaller levels that mipmapped filters sample, or only
+// its picture (enough for LINEAR and NEAREST).
+enum class Mipmaps { kBuild, kNone };
+
 class Texture {
  public:
   // Registers the texture and uploads it at once when a GL context exists. The image stays the
   // caller's and must outlive the texture.
-  explicit Texture(Image* image, int mag_filter = kGlLinear, int min_filter = kGlLinear);
+  explicit Texture(Image* image, int mag_filter = kGlLinear, int min_filter = kGlLinear,
+                   Mipmaps mipmaps = Mipmaps::kBuild);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -39,7 +44,8 @@ class Texture {
   int GetInternalWidth() const;
   int GetInternalHeight() const;
 
-  // Creates the GL texture with its full mipmap chain; there must be none yet.
+  // Creates the GL texture (with its mipmap chain unless made without); there must be none yet.
+  // Whatever pixel-store and pixel-transfer state a script left, the image arrives as it is.
   void Upload();
   // Deletes the GL texture, if any.
   void ReleaseGl();
@@ -53,6 +59,7 @@ class Texture {
   Image* image_;
   std::unique_ptr<Image> owned_image_;  // set when the texture was made by loading
   int mag_filter_, min_filter_;
+  Mipmaps mipmaps_;
   int registry_slot_;
 };
 

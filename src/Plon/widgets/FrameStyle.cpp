@@ -136,9 +136,9 @@ class DefaultSliderView : public SliderView {
   ArrowView* GetArrowView() override { return arrow_view_; }
   ButtonView* GetButtonView() override { return button_view_; }
   int GetWidth() override { return std::max(2, static_cast<int>(0.03f * GetWindowMinSize())); }
+  // The length along the axis is the track's, the arrow buttons already taken off.
   int GetMinTabLength(int width, int height, bool is_horizontal) override {
-    int track = (is_horizontal ? width : height) - 2 * GetWidth();
-    return std::min(6, std::max(track, 0));
+    return std::min(6, std::max(is_horizontal ? width : height, 0));
   }
 
   void Render(int x1, int y1, int x2, int y2, bool is_horizontal, bool is_primary_focus,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 // A font of fixed advance: every character 10 pixels, the hyphen 5.
@@ -141,6 +143,53 @@ TEST(MarkupSplit, LinesOfStyledRuns) {
   EXPECT_EQ(lines[1].runs[1].text, "");
   EXPECT_EQ(lines[2].justify, 0.0f);
   EXPECT_FALSE(SplitMarkupLines("a" + Tag("C00FF00") + "b", Initial(), 0.05f, &lines));
+}
+
+// Each run costs a frame, so a text of more runs than any screen shows is refused like
+// malformed mark-up, whether its runs come from lines or from style changes.
+TEST(MarkupSplit, TextsOfTooManyRunsAreRefused) {
+  std::vector<MarkupLine> lines;
+  ASSERT_TRUE(SplitMarkupLines(std::string(kMaxMarkupRuns - 1, '\n'), Initial(), 0.05f, &lines));
+  EXPECT_EQ(lines.size(), size_t(kMaxMarkupRuns));
+  EXPECT_FALSE(SplitMarkupLines(std::string(kMaxMarkupRuns, '\n'), Initial(), 0.05f, &lines));
+  std::string styles;  // two runs a pair, and the empty run at the end
+  for (int i = 0; i < kMaxMarkupRuns / 2 - 1; ++i) styles += "a" + Tag("B") + "b" + Tag("/B");
+  styles += "c" + Tag("B") + "d";
+  ASSERT_TRUE(SplitMarkupLines(styles, Initial(), 0.05f, &lines));
+  EXPECT_EQ(lines[0].runs.size(), size_t(kMaxMarkupRuns));
+  EXPECT_FALSE(SplitMarkupLines(styles + Tag("/B") + "e", Initial(), 0.05f, &lines));
+}
+
+// Lines of measured runs: side by side on the line's baseline, the line shifted by its
+// justification of what it lacks of the widest line, the next line below the lowest run.
+TEST(MarkupPlace, RunsShareABaselineAndLinesJustifyAgainstTheWidest) {
+  std::vector<MarkupLine> lines(2);
+  lines[0].justify = 0.5f;
+  lines[0].runs.resize(2);
+  lines[1].justify = 1;
+  lines[1].runs.resize(1);
+  const std::vector<std::vector<RunBox>> boxes = {{{30, 10, 3}, {20, 15, 2}}, {{80, 10, 5}}};
+  MarkupPlacement placement = PlaceMarkupLines(lines, boxes);
+  EXPECT_EQ(placement.width, 80);
+  ASSERT_EQ(placement.runs.size(), 2u);
+  EXPECT_EQ(placement.runs[0][0].x, 15);  // (80 - 50) × 0.5
+  EXPECT_EQ(placement.runs[0][0].y, 5);   // its ascent 5 below the line's 15
+  EXPECT_EQ(placement.runs[0][1].x, 45);
+  EXPECT_EQ(placement.runs[0][1].y, 0);
+  // The first line ends at max(5 + 10 + 1 + 3, 0 + 15 + 1 + 2) = 19.
+  EXPECT_EQ(placement.runs[1][0].x, 0);
+  EXPECT_EQ(placement.runs[1][0].y, 19);
+  EXPECT_EQ(placement.height, 19 + 10 + 1 + 5);
+  // Justifications beyond 0..1 are taken within; widths beyond an int's range are summed wide.
+  lines[0].justify = 1e30f;
+  lines[1].justify = -3;
+  placement = PlaceMarkupLines(lines, boxes);
+  EXPECT_EQ(placement.runs[0][0].x, 30);
+  EXPECT_EQ(placement.runs[1][0].x, 0);
+  const std::vector<std::vector<RunBox>> wide = {{{INT_MAX, 1, 1}, {INT_MAX, 1, 1}}, {{1, 1, 1}}};
+  placement = PlaceMarkupLines(lines, wide);
+  EXPECT_EQ(placement.width, INT_MAX);
+  EXPECT_EQ(placement.runs[0][1].x, INT_MAX);
 }
 
 }  // namespace

@@ -41,9 +41,36 @@ TEST_F(TextFrames, SettingTheSameTextCostsNothing) {
   text->SetTextSize(0.1f);
   window->LayOut();
   EXPECT_EQ(text->GetRenderer()->GetSize(), static_cast<int>(768 * 0.1f));
-  text->SetTextSize(1e30f);  // absurd sizes stay within what a font can build
+  text->SetTextSize(1e30f);  // absurd sizes are as tall as the window
   window->LayOut();
-  EXPECT_EQ(text->GetRenderer()->GetSize(), kMaxTextPixelSize);
+  EXPECT_EQ(text->GetRenderer()->GetSize(), 768);
+}
+
+// Every size up to the window's full height gives text of trunc(window height × size) pixels;
+// beyond, text is as tall as the window.
+TEST_F(TextFrames, SizesReachTheWindowsFullHeight) {
+  auto* text = new TextFrame("H", TextStyle(Color::kWhite, 0.05f, font.get(), 0));
+  window->AddFrame(text, 0, 0, 0, 0, 0);
+  const std::pair<float, int> cases[] = {{0.05f, 38}, {0.7f, 537}, {1.0f, 768},
+                                         {2.0f, 768}, {0, 1},      {-1, 1}};
+  for (auto [size, pixels] : cases) {
+    text->SetTextSize(size);
+    window->LayOut();
+    EXPECT_EQ(text->GetRenderer()->GetSize(), pixels) << size;
+  }
+  // Drawn at the full height, the letter's left stem is as tall as its measured box.
+  text->SetTextSize(1.0f);
+  Draw();
+  const GlyphMetrics& h = text->GetRenderer()->GetBitmap()->Glyph('H');
+  std::vector<int> lit;
+  for (int y = 0; y < 768; ++y) {
+    unsigned char p[4];
+    Pixel(text->GetX() + h.BoxWidth() / 8, y, p);
+    if (p[0] >= 128) lit.push_back(y);
+  }
+  ASSERT_FALSE(lit.empty());
+  EXPECT_NEAR(lit.back() - lit.front() + 1, h.BoxHeight(), 2);
+  EXPECT_GT(h.BoxHeight(), 512);
 }
 
 struct Fancy : WindowWithFont {
@@ -103,6 +130,19 @@ TEST_F(Fancy, LinesJustifyAgainstTheWidestLine) {
   EXPECT_EQ(longer->GetX(), fancy->GetX());
   int short_width = shorter->GetRenderer()->GetTextWidth("short", true, false);
   EXPECT_EQ(shorter->GetX() + short_width, fancy->GetX() + fancy->GetWidth());
+}
+
+// A justification is taken within 0 (left) and 1 (right), however large the number: beyond, a
+// line would leave the frame, and far beyond its offset would overflow.
+TEST_F(Fancy, JustificationsBeyondOneAlignRight) {
+  for (const char* justify :
+       {"J1", "J1.5", "J99999999999999999999", "J999999999999999999999999999999999999999999"}) {
+    FancyTextFrame* fancy = Make(Tag(justify) + "short\n" + Tag("J0") + "a much longer line");
+    TextFrame* shorter = fancy->GetLineFrames(0)[0];
+    const int short_width = shorter->GetRenderer()->GetTextWidth("short", true, true);
+    EXPECT_EQ(shorter->GetX() + short_width, fancy->GetX() + fancy->GetWidth()) << justify;
+    EXPECT_EQ(fancy->GetLineFrames(1)[0]->GetX(), fancy->GetX()) << justify;
+  }
 }
 
 TEST_F(Fancy, SoftReturnsWrapAtSpacesThenHyphenate) {

@@ -19,7 +19,6 @@ std::vector<RasterGlyph> Boxes(int w, int h) {
   std::vector<RasterGlyph> glyphs(kFontGlyphCount);
   for (int c = 0; c < kFontGlyphCount; ++c) {
     RasterGlyph& g = glyphs[c];
-    g.has_bitmap = true;
     g.metrics.x1 = 1, g.metrics.x2 = w, g.metrics.y1 = -h, g.metrics.y2 = -1,
     g.metrics.advance = w + 2;
     g.pixels.assign(size_t(w) * h, uint8_t(c));
@@ -39,7 +38,8 @@ TEST(GlyphAtlas, GrowsByDoublingThenHalvesTheUnusedHeight) {
   };
   for (const Case& c : cases) {
     std::vector<RasterGlyph> glyphs = Boxes(c.w, c.h);
-    GlyphAtlas atlas = PackGlyphs(glyphs.data());
+    GlyphAtlas atlas;
+    ASSERT_TRUE(PackGlyphs(glyphs.data(), GlyphSet().set(), &atlas));
     EXPECT_EQ(atlas.width, c.atlas_w) << c.w << "x" << c.h;
     EXPECT_EQ(atlas.height, c.atlas_h) << c.w << "x" << c.h;
     ASSERT_EQ(atlas.image->GetBpp(), 8);
@@ -59,19 +59,20 @@ TEST(GlyphAtlas, GrowsByDoublingThenHalvesTheUnusedHeight) {
 
 TEST(GlyphAtlas, BoldWidensByTallestBoxOverThirty) {
   std::vector<RasterGlyph> glyphs = Boxes(3, 2);
+  GlyphMetrics metrics[kFontGlyphCount];
+  GlyphSet has_bitmap;
+  for (int c = 0; c < kFontGlyphCount; ++c) metrics[c] = glyphs[c].metrics;
+  has_bitmap.set();
   // The tallest box has 45 rows: e = 44 / 30 + 1 = 2.
-  glyphs['T'].metrics.y1 = -45, glyphs['T'].metrics.y2 = -1;
-  glyphs['T'].pixels.assign(3 * 45, 0);
-  glyphs['a'].pixels = {100, 200, 0, 10, 20, 30};
-  glyphs[5].has_bitmap = false;  // absent glyphs are left alone
-  glyphs[5].metrics = GlyphMetrics();
-  glyphs[5].pixels.clear();
-  WidenForBold(glyphs.data());
-  EXPECT_EQ(glyphs['a'].metrics.x2, 3 + 2);
-  EXPECT_EQ(glyphs['a'].metrics.advance, 5 + 2);
-  EXPECT_EQ(glyphs['T'].metrics.BoxWidth(), 5);
-  EXPECT_EQ(glyphs[5].metrics.x2, 0);
+  metrics['T'].y1 = -45, metrics['T'].y2 = -1;
+  EXPECT_EQ(BoldColumns(metrics, has_bitmap), 2);
+  metrics[5].y1 = -200;  // glyphs without a bitmap do not count
+  has_bitmap.reset(5);
+  EXPECT_EQ(BoldColumns(metrics, has_bitmap), 2);
   // Column i sums source columns i - 2 .. i, limited to 255.
+  glyphs['a'].pixels = {100, 200, 0, 10, 20, 30};
+  WidenGlyph(&glyphs['a'], 2);
+  EXPECT_EQ(glyphs['a'].metrics.x2, 3 + 2);
   const std::vector<uint8_t> expected = {100, 255, 255, 200, 0, 10, 30, 60, 50, 30};
   EXPECT_EQ(glyphs['a'].pixels, expected);
 }
@@ -80,6 +81,10 @@ TEST(GlyphAtlas, HostFontMatchesFreeTypesOwnRendering) {
   std::unique_ptr<Font> font = LoadHostFont();
   ASSERT_TRUE(font) << HostFontPath();
   FontBitmap* bitmap = font->GetOutline()->GetBitmap(20, 0);
+  EXPECT_EQ(bitmap->GetImage(), nullptr) << "measuring needs no pixels";
+  std::string every_code;
+  for (int c = 0; c < kFontGlyphCount; ++c) every_code += char(c);
+  EXPECT_EQ(bitmap->Prepare(every_code, 0), every_code.size());
   // An independent rendering of 'g' at 25 pixels per em.
   FT_Library library;
   FT_Init_FreeType(&library);

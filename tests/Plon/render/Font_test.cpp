@@ -2,7 +2,11 @@
 // metrics and the assertions that guard the sharing.
 #include "Plon/render/Font.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "Plon/image/image_files.h"
 #include "font_files.h"
@@ -41,7 +45,8 @@ TEST(FontLoad, TinyTrueTypeFontHasItsDesignedMetrics) {
   EXPECT_EQ(bitmap->Glyph('B').y2, 4);
   EXPECT_EQ(bitmap->GetAscent(), 18);
   EXPECT_EQ(bitmap->GetDescent(), 4);
-  // The square is solid inside its box.
+  // The square is solid inside its box, once printing needs it.
+  EXPECT_EQ(r->GetBitmap()->Prepare("A", 0), 1u);
   for (int y = 0; y < 18; ++y)
     for (int x = 0; x < 12; ++x)
       ASSERT_EQ(bitmap->GetImage()->GetRow(a.atlas_y + y)[a.atlas_x + x], 255);
@@ -79,6 +84,93 @@ TEST(FontSharing, RenderersAndBitmapsAreCountedAndReleased) {
   font->ReleaseRenderer(bold);
   EXPECT_EQ(font->GetRendererCount(), 0u);
   EXPECT_EQ(outline->GetBitmapCount(), 0u);
+}
+
+// A bitmap nobody holds stays idle, so that its size met again costs nothing, but idle ones
+// are never more than kMaxIdleBitmaps.
+TEST(FontSharing, ReleasedBitmapsStayIdleForReuseWithinABound) {
+  std::unique_ptr<FontOutline> outline = FontOutline::Load(InputStream(HostFontPath()));
+  ASSERT_TRUE(outline);
+  FontBitmap* first = outline->GetBitmap(10, 0);
+  outline->ReleaseBitmap(10, 0);
+  EXPECT_EQ(outline->GetBitmapCount(), 0u);
+  EXPECT_EQ(outline->GetBitmap(10, 0), first) << "the idle bitmap, not a new one";
+  EXPECT_EQ(first->ref_count_, 1);
+  outline->ReleaseBitmap(10, 0);
+  for (int size = 11; size < 11 + FontOutline::kMaxIdleBitmaps; ++size) {
+    outline->GetBitmap(size, 0);
+    outline->ReleaseBitmap(size, 0);
+  }
+  EXPECT_EQ(outline->GetIdleBitmapCount(), FontOutline::kMaxIdleBitmaps);
+  outline->GetBitmap(11, 0);  // used again: now the size 12 one is the oldest idle bitmap
+  outline->ReleaseBitmap(11, 0);
+  outline->GetBitmap(1000, 0);
+  outline->ReleaseBitmap(1000, 0);
+  EXPECT_EQ(outline->GetIdleBitmapCount(), FontOutline::kMaxIdleBitmaps);
+  EXPECT_TRUE(outline->HasBitmap(11, 0));
+  EXPECT_FALSE(outline->HasBitmap(10, 0)) << "the oldest went";
+}
+
+// Measuring needs no pixels; printing rasterises the glyphs of the text printed, exactly as
+// FreeType renders them, and keeps those of earlier texts while they fit.
+TEST(FontBitmaps, OnlyPrintedGlyphsAreRasterised) {
+  std::unique_ptr<Font> font = LoadHostFont();
+  TextRenderer* r = font->GetRenderer(40, 0);
+  FontBitmap* bitmap = r->GetBitmap();
+  EXPECT_GT(r->GetTextWidth("Hello", true, true), 0);
+  EXPECT_EQ(bitmap->GetImage(), nullptr);
+  EXPECT_EQ(bitmap->Prepare("Hello", 0), 5u);
+  const int version = bitmap->GetAtlasVersion();
+  EXPECT_EQ(bitmap->Prepare("oleH", 0), 4u);
+  EXPECT_EQ(bitmap->GetAtlasVersion(), version) << "nothing new to rasterise";
+  EXPECT_EQ(bitmap->Prepare("World", 0), 5u);
+  EXPECT_NE(bitmap->GetAtlasVersion(), version);
+  EXPECT_LE(bitmap->GetAtlasBytes(), size_t(128 * 128)) << "a few glyphs take a small atlas";
+
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(library, HostFontPath().c_str(), 0, &face), 0);
+  FT_Set_Char_Size(face, 0, 40 * 80, 0, 0);
+  for (char c : std::string("HeloWrd")) {
+    ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_RENDER), 0);
+    const FT_Bitmap& expected = face->glyph->bitmap;
+    const GlyphMetrics& m = bitmap->Glyph(c);
+    ASSERT_EQ(m.BoxWidth(), int(expected.width)) << c;
+    ASSERT_EQ(m.BoxHeight(), int(expected.rows)) << c;
+    for (unsigned y = 0; y < expected.rows; ++y)
+      ASSERT_EQ(0, std::memcmp(bitmap->GetImage()->GetRow(m.atlas_y + y) + m.atlas_x,
+                               expected.buffer + y * expected.pitch, expected.width))
+          << c;
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  font->ReleaseRenderer(r);
+}
+
+// At sizes where a text's glyphs do not fit one atlas together, the text is prepared in parts,
+// each of whose glyphs fit; and the atlases of all sizes stay within the outline's budget, the
+// least recently used giving theirs up first.
+TEST(FontBitmaps, HugeTextsComeInPartsAndAtlasesStayWithinTheBudget) {
+  std::unique_ptr<Font> font = LoadHostFont();
+  const std::string text = "ABCDEFGHIJKLMNOP";
+  std::vector<TextRenderer*> renderers;
+  for (int size = 1400; size < 1405; ++size) {
+    renderers.push_back(font->GetRenderer(size, 0));
+    FontBitmap* bitmap = renderers.back()->GetBitmap();
+    std::vector<size_t> ends;
+    for (size_t start = 0; start < text.size(); start = ends.back())
+      ends.push_back(bitmap->Prepare(text, start));
+    EXPECT_GT(ends.size(), 1u) << size;
+    EXPECT_LE(bitmap->GetAtlasWidth(), kMaxAtlasSide);
+  }
+  size_t total = 0;
+  for (TextRenderer* r : renderers) total += r->GetBitmap()->GetAtlasBytes();
+  EXPECT_LE(total, FontOutline::kAtlasBudgetBytes);
+  EXPECT_EQ(renderers.front()->GetBitmap()->GetImage(), nullptr)
+      << "the first one used gave its atlas up";
+  EXPECT_NE(renderers.back()->GetBitmap()->GetImage(), nullptr);
+  for (TextRenderer* r : renderers) font->ReleaseRenderer(r);
 }
 
 TEST(FontWidths, CharAndTextWidthsUseAdvanceAndBox) {
@@ -173,6 +265,14 @@ TEST(FontDeathTest, SharingMistakesAreAssertions) {
         font->GetOutline()->ReleaseBitmap(12, 0);
       },
       "bm_map->count\\(key\\) > 0");
+  EXPECT_FATAL(
+      {
+        std::unique_ptr<Font> font = LoadHostFont();
+        font->GetOutline()->GetBitmap(12, 0);
+        font->GetOutline()->ReleaseBitmap(12, 0);  // now idle, held by nobody
+        font->GetOutline()->ReleaseBitmap(12, 0);
+      },
+      "bitmap->ref_count_ > 0");
   EXPECT_FATAL(GradientFont(nullptr, false, 1, std::vector<float>{0.1f}, std::vector<float>(), 0),
                "mid_pos.size\\(\\) == mid_brightness.size\\(\\)");
   EXPECT_FATAL(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,26 @@ TEST(GlTexture, DrawsItsPictureWithCoordinatesUpToWidthOverInternalWidth) {
   DrawTexture(3, 5, 102, 64, 0, 0, 100.f / 128, 60.f / 64, false, &texture, Color::kWhite);
   ExpectDrawn(window, picture, 3, 5);
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+// A texture arrives as its picture is, with or without mipmaps, whatever pixel state a script
+// left; the script's state is still there afterwards.
+TEST(GlTexture, UploadsThePictureWhateverPixelStateAScriptLeft) {
+  GlWindow window(40, 20);
+  ASSERT_TRUE(window.ok());
+  const image_files::Picture picture = Distinct(13, 7);
+  Image image(picture.rgba.data(), 13, 7, 32);
+  for (Mipmaps mipmaps : {Mipmaps::kBuild, Mipmaps::kNone}) {
+    std::unique_ptr<Texture> texture;
+    {
+      ScriptPixelState script;
+      texture = std::make_unique<Texture>(&image, kNearest, kNearest, mipmaps);
+      EXPECT_TRUE(script.StillSet());
+    }
+    window.Clear();
+    DrawTexture(2, 3, 14, 9, 0, 0, 13.f / 16, 7.f / 8, false, texture.get(), Color::kWhite);
+    ExpectDrawn(window, picture, 2, 3);
+  }
 }
 
 TEST(GlTexture, ClampRepeatsEdgeTexelsAndRestoresRepeat) {

@@ -73,3 +73,44 @@ class GlWindow {
   int width_, height_;
   OsWindowData* data_ = nullptr;
 };
+
+// What a script may leave in OpenGL's pixel state with gl.PixelStore and gl.PixelTransfer, in
+// both directions; OpenGL's defaults come back when the object goes.
+class ScriptPixelState {
+ public:
+  ScriptPixelState() {
+    for (const Setting& s : kStore) glPixelStorei(s.name, GLint(s.value));
+    for (const Setting& s : kTransfer) glPixelTransferf(s.name, s.value);
+  }
+  ~ScriptPixelState() {
+    for (const Setting& s : kStore)
+      glPixelStorei(s.name, s.name == GL_PACK_ALIGNMENT || s.name == GL_UNPACK_ALIGNMENT ? 4 : 0);
+    for (const Setting& s : kTransfer) glPixelTransferf(s.name, s.name == GL_RED_SCALE ? 1 : 0);
+  }
+  // Whether every value is as the script set it.
+  bool StillSet() const {
+    for (const Setting& s : kStore)
+      if (Get(s.name) != s.value) return false;
+    for (const Setting& s : kTransfer)
+      if (Get(s.name) != s.value) return false;
+    return true;
+  }
+
+ private:
+  struct Setting {
+    GLenum name;
+    float value;
+  };
+  static float Get(GLenum name) {
+    GLfloat value = -1;
+    glGetFloatv(name, &value);
+    return value;
+  }
+  static constexpr Setting kStore[] = {
+      {GL_UNPACK_ROW_LENGTH, 3000}, {GL_UNPACK_SKIP_ROWS, 5},  {GL_UNPACK_SKIP_PIXELS, 3},
+      {GL_UNPACK_ALIGNMENT, 8},     {GL_UNPACK_SWAP_BYTES, 1}, {GL_UNPACK_LSB_FIRST, 1},
+      {GL_PACK_ROW_LENGTH, 5000},   {GL_PACK_SKIP_ROWS, 7},    {GL_PACK_SKIP_PIXELS, 2},
+      {GL_PACK_ALIGNMENT, 2},       {GL_PACK_SWAP_BYTES, 1}};
+  static constexpr Setting kTransfer[] = {
+      {GL_RED_SCALE, 0.5f}, {GL_GREEN_BIAS, 0.25f}, {GL_MAP_COLOR, 1}};
+};

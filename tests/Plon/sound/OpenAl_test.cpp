@@ -152,6 +152,38 @@ TEST_F(OpenAlSound, OneShotEndsAndItsStaleHandleLeavesTheNextPlayAlone) {
   EXPECT_FALSE(next.IsStopped());
 }
 
+// Plays started while every sound is paused wait, and start when sounds resume: also on a
+// channel whose earlier play had ended, whose source would otherwise stay stopped.
+TEST_F(OpenAlSound, PlaysStartedWhilePausedStartOnResume) {
+  std::unique_ptr<SoundSample> sample = Load(Tone(60));
+  SoundSource ended = sample->Play(false, false);
+  ASSERT_TRUE(RunFrames(2000, [&] { return ended.IsStopped(); }));
+  manager_->PauseAll();
+  SoundSource reused = sample->Play(false, false);  // the ended play's channel, the first free
+  SoundSource fresh = sample->Play(false, false);   // a channel never used
+  RunFrames(300);
+  for (const SoundSource* held : {&reused, &fresh}) {
+    EXPECT_FALSE(held->IsStopped());
+    EXPECT_FALSE(held->IsPaused()) << "paused as a group, not each";
+  }
+  manager_->ResumeAll();
+  EXPECT_TRUE(RunFrames(2000, [&] { return reused.IsStopped() && fresh.IsStopped(); }));
+  sample.reset();
+  // The output: the first play, the silence of the pause, then both held plays together.
+  std::vector<float> out = CloseAndReadOutput();
+  std::vector<size_t> loud;
+  for (size_t i = 0; i < out.size(); i += 2)
+    if (std::fabs(out[i]) > 0.1f) loud.push_back(i / 2);
+  ASSERT_FALSE(loud.empty());
+  size_t gap = 0, after_gap = 0;
+  for (size_t i = 1; i < loud.size(); ++i)
+    if (loud[i] - loud[i - 1] > gap) gap = loud[i] - loud[i - 1], after_gap = loud.size() - i;
+  EXPECT_GT(double(gap) / kRate, 0.25) << "a silent pause between the two";
+  EXPECT_GT(double(loud.back() - loud[loud.size() - after_gap]) / kRate, 0.04)
+      << "the held plays sound after it";
+  EXPECT_GT(Peak(out), 0.7f) << "two plays mixed together";
+}
+
 TEST_F(OpenAlSound, HundredAndTwentyEightChannelsPlayTogether) {
   std::unique_ptr<SoundSample> sample = Load(Tone(100), 0.01f);
   std::vector<SoundSource> sources;

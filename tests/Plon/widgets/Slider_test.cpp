@@ -14,14 +14,20 @@ namespace {
 
 struct Sliders : WidgetTest {
   SliderView* view() { return GetFrameStyle().slider_view; }
-  // A vertical slider whose track is exactly track pixels long.
-  SliderFrame* VerticalSlider(int track, int tab_size, int total_size) {
-    auto* slider = new SliderFrame(true, tab_size, total_size, 0, view());
-    slider->UpdateSize(100, 400);
+  // A slider whose track is exactly track pixels long.
+  SliderFrame* MakeSlider(bool vertical, int track, int tab_size, int total_size) {
+    auto* slider = new SliderFrame(vertical, tab_size, total_size, 0, view());
+    slider->UpdateSize(400, 400);
     DummySliderFrame* s = slider->GetSlider();
-    int buttons = s->GetDecrementButton()->GetHeight() + s->GetIncrementButton()->GetHeight();
-    slider->UpdateSize(100, track + buttons);
+    const PlonFrame *dec = s->GetDecrementButton(), *inc = s->GetIncrementButton();
+    if (vertical)
+      slider->UpdateSize(100, track + dec->GetHeight() + inc->GetHeight());
+    else
+      slider->UpdateSize(track + dec->GetWidth() + inc->GetWidth(), 100);
     return slider;
+  }
+  SliderFrame* VerticalSlider(int track, int tab_size, int total_size) {
+    return MakeSlider(true, track, tab_size, total_size);
   }
   // A scrolling frame in focus at the window's top-left corner around a fixed-size client.
   ScrollingFrame* Scroller(int client_width, int client_height) {
@@ -67,6 +73,20 @@ TEST_F(Sliders, TabLengthAndOffsetOnAHundredPixelTrack) {
   slider->SetTabPosition(-5);
   EXPECT_EQ(slider->GetTabPosition(), 0);
   for (int p : {0, 1, 37, 89, 90}) EXPECT_EQ(s->GetPositionUnder(s->GetTabOffset(p)), p) << p;
+}
+
+// However short the track, the tab is min(6, track) pixels at least, so that it stays visible
+// and can be dragged.
+TEST_F(Sliders, ShortTracksKeepATabOfSixPixelsOrTheWholeTrack) {
+  const std::pair<int, int> cases[] = {{100, 6}, {51, 6}, {20, 6}, {6, 6}, {4, 4}, {1, 1}, {0, 0}};
+  for (bool vertical : {true, false}) {
+    for (auto [track, tab] : cases) {
+      std::unique_ptr<SliderFrame> slider(MakeSlider(vertical, track, 1, 1000));  // in no window
+      ASSERT_EQ(slider->GetSlider()->GetTrackLength(), track);
+      EXPECT_EQ(slider->GetSlider()->GetTabLength(), tab)
+          << (vertical ? "vertical " : "horizontal ") << track;
+    }
+  }
 }
 
 TEST_F(Sliders, ArrowKeysMoveByATenthOfTheTab) {

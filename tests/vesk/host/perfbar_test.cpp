@@ -34,8 +34,8 @@ class PerfbarTest : public ::testing::Test {
 
 TEST_F(PerfbarTest, NestedMeasurementsGetAdjacentColumnsInClosingOrder) {
   int outer = 0, inner = 0;
-  PushPerfBar(&outer, 1, 0, 0);
-  PushPerfBar(&inner, 0, 1, 0);
+  PushPerfBar(&outer, 1, 0, 0, "outer");
+  PushPerfBar(&inner, 0, 1, 0, "inner");
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   PopPerfBar(&inner);
   PopPerfBar(&outer);
@@ -55,8 +55,8 @@ TEST_F(PerfbarTest, NestedMeasurementsGetAdjacentColumnsInClosingOrder) {
 TEST_F(PerfbarTest, ClosingAnythingButTheTopLogsAndChangesNothing) {
   int a = 0, b = 0;
   PopPerfBar(&a);  // nothing open
-  PushPerfBar(&a, 1, 1, 1);
-  PushPerfBar(&b, 1, 1, 1);
+  PushPerfBar(&a, 1, 1, 1, "a");
+  PushPerfBar(&b, 1, 1, 1, "b");
   PopPerfBar(&a);  // b is on top
   EXPECT_EQ(BrokenMessages(), 2);
   EXPECT_EQ(GetOpenPerfBarCount(), 2);
@@ -69,9 +69,9 @@ TEST_F(PerfbarTest, ClosingAnythingButTheTopLogsAndChangesNothing) {
 
 TEST_F(PerfbarTest, APeriodStartedWithOpenMeasurementsLogsAndDropsThem) {
   int a = 0;
-  PushPerfBar(&a, 1, 1, 1);
+  PushPerfBar(&a, 1, 1, 1, "a");
   PopPerfBar(&a);
-  PushPerfBar(&a, 1, 1, 1);
+  PushPerfBar(&a, 1, 1, 1, "a");
   BeginPerfFrame();
   EXPECT_EQ(BrokenMessages(), 1);
   EXPECT_EQ(GetOpenPerfBarCount(), 0);
@@ -80,28 +80,34 @@ TEST_F(PerfbarTest, APeriodStartedWithOpenMeasurementsLogsAndDropsThem) {
 
 TEST_F(PerfbarTest, ManagerClosesOnceByDestroyOrByItsDestruction) {
   {
-    PerfBarManager manager(0.5f, 0.5f, 0.5f);
+    PerfBarManager manager(0.5f, 0.5f, 0.5f, "here");
     EXPECT_EQ(GetOpenPerfBarCount(), 1);
     manager.Destroy();
     manager.Destroy();
     EXPECT_EQ(GetOpenPerfBarCount(), 0);
     EXPECT_EQ(GetPerfBars().size(), 1u);
   }
-  { PerfBarManager dropped(0.5f, 0.5f, 0.5f); }
+  { PerfBarManager dropped(0.5f, 0.5f, 0.5f, "there"); }
   EXPECT_EQ(GetOpenPerfBarCount(), 0);
   EXPECT_EQ(GetPerfBars().size(), 2u);
   EXPECT_EQ(BrokenMessages(), 0);
 }
 
-TEST(PerfbarDeathTest, DrawingWithOpenMeasurementsFailsTheCheck) {
+// The check stays, but the log says first which measurements were left open and where.
+TEST(PerfbarDeathTest, DrawingWithOpenMeasurementsNamesThemThenFailsTheCheck) {
   EXPECT_EXIT(
       {
         InstallHostLogging();
         int a = 0;
-        PushPerfBar(&a, 1, 1, 1);
+        PushPerfBar(&a, 1, 1, 1, "UI_Loop (host)");
+        PerfBarManager left_open(1, 0.5f, 0, "data/wrap.lua:12");
         DrawPerfBars();
       },
-      ::testing::ExitedWithCode(1), "Error at vesk/perfbar\\.cpp:[0-9]+ - pstack\\.empty\\(\\)");
+      ::testing::ExitedWithCode(1),
+      "\\] Performance measurement left open while the bars are drawn: UI_Loop \\(host\\)\n(.|\n)*"
+      "\\] Performance measurement left open while the bars are drawn: "
+      "Perfbar_Init\\(1, 0\\.5, 0\\) at data/wrap\\.lua:12\n(.|\n)*"
+      "\\] Error at vesk/perfbar\\.cpp:[0-9]+ - pstack\\.empty\\(\\)");
 }
 
 }  // namespace

@@ -56,6 +56,81 @@ end
   EXPECT_TRUE(FileExists(run.dir + "/shot.png"));
 }
 
+// A frame of noise, whose PNG (over 100 KB) libpng writes while encoding, or a plain black one,
+// whose PNG of under 5 KB leaves its last bytes in the file's buffer until the file is closed.
+const char kScreenshotGame[] = R"lua(
+local frames = 0
+function render()
+  frames = frames + 1
+  gl.ClearColor(0, 0, 0, 1) gl.Clear("COLOR_BUFFER_BIT")
+  if os.getenv("NOISE") then
+    gl.MatrixMode("PROJECTION") gl.LoadIdentity() gl.Ortho(0, 1024, 768, 0, -1, 1)
+    gl.MatrixMode("MODELVIEW") gl.LoadIdentity()
+    gl.Begin("POINTS")
+    for i = 1, 20000 do
+      gl.Color(math.random(), math.random(), math.random(), 1)
+      gl.Vertex(math.random(0, 1023) + 0.5, math.random(0, 767) + 0.5)
+    end
+    gl.End()
+  end
+  return false
+end
+function UI_Loop()
+  if frames == 3 then print("shot", ScreenshotTo(os.getenv("SHOT"))) end
+  if frames == 5 then print("still running") TriggerExit() end
+end
+)lua";
+
+// The game above, saving its screenshot to `path`, with every file write beyond `blocks` of
+// 512 bytes failing as on a full disk (the size limit makes write() fail with EFBIG once the
+// signal it would raise is ignored); no limit with blocks < 0.
+GameRun RunScreenshotGame(const std::string& path, bool noise, int blocks = -1) {
+  GameRun run;
+  run.dir = MakeGameDir(kScreenshotGame);
+  const std::string limit =
+      blocks < 0 ? "" : "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; ";
+  std::vector<std::string> env = {"SHOT=" + path};
+  if (noise) env.push_back("NOISE=1");
+  run.process = RunProcess({"/bin/sh", "-c", limit + "exec \"$0\" --noreport", TolvaneExe()},
+                           run.dir, GameEnvironment(run.dir, env), 120000);
+  run.messages = LogMessages(run.process.err);
+  return run;
+}
+
+// A screenshot that cannot be written returns false, logs one line saying why and leaves no
+// partial file, and the game goes on: whether libpng's own write fails (a large picture) or
+// only the closing of the file (a small one), on a regular file or on a device.
+TEST(Faults, ScreenshotOnAFullDiskFailsWithALineAndTheGameGoesOn) {
+  struct Case {
+    const char* path;
+    bool noise;
+    int blocks;
+    const char* reason;
+  } cases[] = {
+      {"/dev/full", false, -1, "Write Error (No space left on device)"},
+      {"shot.png", true, 1, "Write Error (File too large)"},
+      {"shot.png", false, 8, "File too large"},  // the first 4096 bytes went out, the rest on close
+  };
+  for (const Case& c : cases) {
+    GameRun run = RunScreenshotGame(c.path, c.noise, c.blocks);
+    const std::string what = std::string(c.path) + (c.noise ? " noise" : " black");
+    EXPECT_EQ(run.process.exit_code, 0) << what << "\n" << run.process.err;
+    EXPECT_TRUE(Logged(run, "shot\tfalse")) << what << "\n" << run.process.err;
+    EXPECT_TRUE(Logged(run, "still running")) << what;
+    EXPECT_TRUE(Logged(run, "Screenshot not saved to \"" + std::string(c.path) + "\": " + c.reason))
+        << what << "\n"
+        << run.process.err;
+    EXPECT_EQ(run.process.err.find("libpng error"), std::string::npos)
+        << "libpng writes to the log only";
+    if (c.path[0] != '/') {
+      EXPECT_FALSE(FileExists(run.dir + "/" + c.path)) << what;
+    }
+  }
+  struct stat info;
+  EXPECT_TRUE(stat("/dev/full", &info) == 0 && S_ISCHR(info.st_mode))
+      << "a device is never removed";
+}
+
 TEST(Faults, ConfigDirectoryThatCannotBeMadeIsLeftAlone) {
   const std::string dir = MakeTempDir();
   WriteFile(dir + "/data-home", "a file where the folder would go");

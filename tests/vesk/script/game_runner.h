@@ -44,29 +44,41 @@ inline std::vector<std::string> LogMessages(const std::string& log) {
   return messages;
 }
 
-// `files` maps paths relative to the game directory to their content. A game that presses keys
-// itself (xdotool) gets a display of its own, so that no other test's window takes the focus.
-// `env` entries ("NAME=value") override the environment, whose sound output is OpenAL Soft's
-// null driver.
+// A game directory: data/wrap.lua (the prelude, then `wrap_lua`), the host's font, and `files`,
+// which maps paths relative to the directory to their content.
+inline std::string MakeGameDir(const std::string& wrap_lua,
+                               const std::map<std::string, std::string>& files = {}) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/data/wrap.lua", std::string(kGamePrelude) + wrap_lua);
+  for (const auto& [path, content] : files) WriteFile(dir + "/" + path, content);
+  const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
+  if (FileExists(font)) WriteFile(dir + "/Chunkfive.otf", ReadFile(font));
+  return dir;
+}
+
+// The environment of a test game: sound output to OpenAL Soft's null driver, crash dumps in the
+// game directory, then `env` entries ("NAME=value").
+inline std::vector<std::string> GameEnvironment(const std::string& dir,
+                                                const std::vector<std::string>& env = {}) {
+  std::vector<std::string> environment = {"ALSOFT_DRIVERS=null", "TMPDIR=" + dir};
+  environment.insert(environment.end(), env.begin(), env.end());
+  return environment;
+}
+
+// Runs the host on a game made by MakeGameDir. A game that presses keys itself (xdotool) gets a
+// display of its own, so that no other test's window takes the focus.
 inline GameRun RunGame(const std::string& wrap_lua,
                        const std::map<std::string, std::string>& files = {},
                        const std::vector<std::string>& args = {}, bool own_display = false,
                        const std::vector<std::string>& env = {}) {
   GameRun run;
-  run.dir = MakeTempDir();
-  WriteFile(run.dir + "/data/wrap.lua", std::string(kGamePrelude) + wrap_lua);
-  for (const auto& [path, content] : files) WriteFile(run.dir + "/" + path, content);
-  const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
-  if (FileExists(font)) WriteFile(run.dir + "/Chunkfive.otf", ReadFile(font));
+  run.dir = MakeGameDir(wrap_lua, files);
   std::vector<std::string> argv;
   if (own_display) argv = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset"};
   argv.push_back(TolvaneExe());
   argv.push_back("--noreport");  // a failing game starts no reporter window
   argv.insert(argv.end(), args.begin(), args.end());
-  // Crash dumps stay in the game directory.
-  std::vector<std::string> environment = {"ALSOFT_DRIVERS=null", "TMPDIR=" + run.dir};
-  environment.insert(environment.end(), env.begin(), env.end());
-  run.process = RunProcess(argv, run.dir, environment, 120000);
+  run.process = RunProcess(argv, run.dir, GameEnvironment(run.dir, env), 120000);
   run.messages = LogMessages(run.process.err);
   return run;
 }

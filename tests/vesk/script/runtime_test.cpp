@@ -366,6 +366,40 @@ end
   EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
+// A measurement the script leaves open while the bars are shown still ends the game at the
+// drawing's check, but the log first names it and the script position that opened it.
+TEST(ScriptedObjects, AMeasurementLeftOpenUnderShownBarsIsNamedBeforeTheCheckFails) {
+  const std::string code = R"lua(
+Perfbar_Set(true)
+local frames, kept = 0, nil
+function UI_Loop()
+  frames = frames + 1
+  if frames == 2 then
+    kept = Perfbar_Init(1, 0.5, 0)
+  end
+end
+)lua";
+  GameRun run = RunGame(code);
+  EXPECT_EQ(run.process.exit_code, 1) << run.process.err;
+  // The line of the Perfbar_Init call in data/wrap.lua, after the prelude.
+  const std::string before_call =
+      std::string(kGamePrelude) + code.substr(0, code.find("kept = Perfbar_Init"));
+  const int line = 1 + int(std::count(before_call.begin(), before_call.end(), '\n'));
+  EXPECT_TRUE(
+      Logged(run, "Performance measurement left open while the bars are drawn: UI_Loop (host)"))
+      << run.process.err;
+  EXPECT_TRUE(Logged(
+      run,
+      "Performance measurement left open while the bars are drawn: Perfbar_Init(1, 0.5, 0) at "
+      "data/wrap.lua:" +
+          std::to_string(line)))
+      << run.process.err;
+  EXPECT_TRUE(std::any_of(run.messages.begin(), run.messages.end(), [](const std::string& m) {
+    return m.rfind("Error at vesk/perfbar.cpp:", 0) == 0 &&
+           m.find(" - pstack.empty()") != std::string::npos;
+  })) << run.process.err;
+}
+
 TEST(ScriptedObjects, PerfbarMeasurementsCloseOnceAndCheckTheirArguments) {
   GameRun run = RunGame(R"lua(
 local frames = 0

@@ -81,6 +81,85 @@ end
   }
 }
 
+// Whatever pixel state a script leaves (gl.PixelStore in both directions, gl.PixelTransfer), the
+// host's own uploads (a texture, the glyphs of a new text size) and its screenshot move the
+// pixels as they are, and the script finds its state as it left it.
+TEST(Screenshot, TheScriptsPixelStateLeavesTheHostsPicturesAlone) {
+  RgbaPicture gradient;
+  gradient.width = gradient.height = 8;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      gradient.rgba.insert(gradient.rgba.end(), {uint8_t(x * 30), uint8_t(y * 30), 200, 255});
+  const std::string dir = MakeTempDir();
+  WritePngFile(dir + "/grad.png", gradient);
+  const std::string game = R"lua(
+local frames, picture, text = 0, nil, nil
+local state = {UNPACK_ROW_LENGTH = 3000, UNPACK_SKIP_ROWS = 5, UNPACK_SKIP_PIXELS = 3,
+               UNPACK_ALIGNMENT = 8, UNPACK_SWAP_BYTES = 1, UNPACK_LSB_FIRST = 1,
+               PACK_ROW_LENGTH = 5000, PACK_SKIP_ROWS = 7, PACK_SKIP_PIXELS = 2, PACK_ALIGNMENT = 2,
+               PACK_SWAP_BYTES = 1}
+local transfer = {RED_SCALE = 0.5, GREEN_BIAS = 0.25, MAP_COLOR = 1}
+function render()
+  frames = frames + 1
+  if frames == 2 then
+    if os.getenv("SCRIPT_STATE") then
+      for name, value in pairs(state) do gl.PixelStore(name, value) end
+      for name, value in pairs(transfer) do gl.PixelTransfer(name, value) end
+    end
+    picture = Texture("grad")
+    text = TextFrame_Make("Tol Vane 0123")
+    text:SetTextSize(0.0937)
+    Text_SetColor(text, 1, 1, 0.5, 1)
+  end
+  gl.ClearColor(0.1, 0.2, 0.3, 1) gl.Clear("COLOR_BUFFER_BIT")
+  if picture then
+    gl.MatrixMode("PROJECTION") gl.LoadIdentity() gl.Ortho(0, 1024, 768, 0, -1, 1)
+    gl.MatrixMode("MODELVIEW") gl.LoadIdentity()
+    picture:SetTexture()
+    gl.Color(1, 1, 1, 1)
+    gl.Begin("QUADS")
+    gl.TexCoord(0, 0) gl.Vertex(10, 10) gl.TexCoord(1, 0) gl.Vertex(74, 10)
+    gl.TexCoord(1, 1) gl.Vertex(74, 74) gl.TexCoord(0, 1) gl.Vertex(10, 74)
+    gl.End()
+    SetNoTexture()
+    text:UpdateSize(1024, 768)
+    text:SetPosition(100, 100, 0, 0, 1023, 767)
+    text:Render()
+  end
+  return false
+end
+function UI_Loop()
+  if frames == 3 then
+    print("shot", ScreenshotTo("shot.png"), string.format("%08x", picture:GetPixel(3, 2)))
+    local kept = true
+    if os.getenv("SCRIPT_STATE") then
+      for name, value in pairs(state) do kept = kept and gl.Get(name) == value end
+      for name, value in pairs(transfer) do kept = kept and gl.Get(name) == value end
+    end
+    print("state kept", kept)
+    TriggerExit()
+  end
+end
+)lua";
+  const std::map<std::string, std::string> files = {{"data/grad.png", ReadFile(dir + "/grad.png")}};
+  GameRun clean = RunGame(game, files);
+  GameRun script = RunGame(game, files, {}, false, {"SCRIPT_STATE=1"});
+  for (const GameRun* run : {&clean, &script}) {
+    ASSERT_EQ(run->process.exit_code, 0) << run->process.err;
+    EXPECT_TRUE(Logged(*run, "shot\ttrue\tffc83c5a")) << run->process.err;
+    EXPECT_TRUE(Logged(*run, "state kept\ttrue")) << run->process.err;
+  }
+  const RgbaPicture expected = ReadPngFile(clean.dir + "/shot.png");
+  const RgbaPicture shot = ReadPngFile(script.dir + "/shot.png");
+  ASSERT_EQ(shot.width, 1024);
+  EXPECT_TRUE(shot.rgba == expected.rgba) << "the same picture";
+  EXPECT_TRUE(Near(expected, 40, 32, 90, 60, 200, 255)) << Pixel(expected, 40, 32);  // texel (3, 2)
+  int lit = 0;  // the text's yellow
+  for (int y = 100; y < 172; ++y)
+    for (int x = 100; x < 700; ++x) lit += expected.At(x, y)[0] > 200 && expected.At(x, y)[2] < 160;
+  EXPECT_GT(lit, 1000);
+}
+
 TEST(TextFrames, ScriptsPlaceSizeColourAndRenderTheirFrames) {
   GameRun run = RunGame(R"lua(
 local frames = 0

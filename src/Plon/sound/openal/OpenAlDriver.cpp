@@ -209,9 +209,11 @@ int OpenAlDriver::PlaySound(int channel_index, SoundHandle sound, bool paused,
   alSourcei(target.source, AL_BUFFER, ALint(found->second.buffer));
   alSourcei(target.source, AL_LOOPING, found->second.loop_count != 0 ? AL_TRUE : AL_FALSE);
   alSourcef(target.source, AL_GAIN, 1.0f);
-  // A paused start must not read as ended; a rewound source reads as not yet started. Other
-  // starts skip it: each state change waits for the mixer to finish its pass.
-  if (paused) alSourceRewind(target.source);
+  // A start held by its own pause or the master group's must not read as ended (a source that
+  // played before stays stopped, and a stopped channel is reclaimed): a rewound source reads as
+  // not yet started, which resuming plays. Other starts skip it: each state change waits for the
+  // mixer to finish its pass.
+  if (paused || master_paused_) alSourceRewind(target.source);
   if (alGetError() != AL_NO_ERROR) {
     alSourcei(target.source, AL_BUFFER, 0);
     return kSoundErrDevice;
