@@ -1,0 +1,166 @@
+#include "vesk/recorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "vesk/util.h"
+
+std::unique_ptr<Recorder> Recorder::Create(const std::string& path, const RecordingHeader& header,
+                                           HostTap* source, std::string* error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<Recorder> recorder(new Recorder(path, fd, source));
+  const std::string text = FormatRecordingHeader(header);
+  if (!recorder->WriteAll(text.data(), text.size())) {
+    *error = std::strerror(errno);
+    return nullptr;
+  }
+  return recorder;
+}
+
+Recorder::Recorder(const std::string& path, int fd, HostTap* source)
+    : path_(path), fd_(fd), source_(source) {}
+
+Recorder::~Recorder() { Close(); }
+
+bool Recorder::WriteAll(const char* data, size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd_, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    length -= size_t(n);
+  }
+  return true;
+}
+
+void Recorder::Flush() {
+  const size_t committed = committed_.load();
+  // The crash path writes from written_ on: it must never count a byte twice.
+  while (!failed_ && written_.load() < committed) {
+    const size_t from = written_.load();
+    ssize_t n = write(fd_, buffer_ + from, committed - from);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      LOG("The recording into %s stopped: %s\n", path_.c_str(),
+          n < 0 ? std::strerror(errno) : "nothing could be written");
+    } else {
+      written_.store(from + size_t(n));
+    }
+  }
+  // The item being built moves to the front; it was never committed, so the crash path cannot
+  // see it half moved.
+  committed_.store(0);
+  written_.store(0);
+  const size_t building = out_.length() - committed;
+  std::memmove(buffer_, buffer_ + committed, building);
+  out_.Truncate(building);
+}
+
+void Recorder::MakeRoom() {
+  if (out_.room() < kMaxRecordingItemBytes) Flush();
+}
+
+void Recorder::EndLine() {
+  out_.Put('\n');
+  line_open_.store(false);
+  Commit();
+  Flush();
+}
+
+void Recorder::OnFrameStart(int* now) {
+  if (source_) source_->OnFrameStart(now);
+  ++frame_;
+  if (failed_ || fd_ < 0) return;
+  if (line_open_.load()) EndLine();  // a frame without UI_Loop (a modal loop's)
+  MakeRoom();
+  EncodeFrameStart(*now, &context_, &out_);
+  line_open_.store(true);
+  Commit();
+}
+
+void Recorder::OnWindowState(OsWindowState* state) {
+  if (source_) source_->OnWindowState(state);
+  if (failed_ || fd_ < 0) return;
+  MakeRoom();
+  EncodeWindowState(*state, &context_, &out_);
+  Commit();
+}
+
+void Recorder::OnJoystickCount(int* count) {
+  if (source_) source_->OnJoystickCount(count);
+  if (failed_ || fd_ < 0) return;
+  MakeRoom();
+  EncodeJoystickCount(*count, &out_);
+  Commit();
+}
+
+void Recorder::OnInputReadings(std::vector<OsKeyEvent>* readings) {
+  if (source_) source_->OnInputReadings(readings);
+  if (failed_ || fd_ < 0) return;
+  MakeRoom();
+  EncodeReadingsStart(&out_);
+  for (size_t i = 0; i < readings->size();) {
+    MakeRoom();
+    i = EncodeReadingItem(*readings, i, &context_, &out_);
+    Commit();
+  }
+}
+
+void Recorder::OnLoopClock(int* now) {
+  if (source_) source_->OnLoopClock(now);
+  if (failed_ || fd_ < 0) return;
+  MakeRoom();
+  if (!loop_started_) {
+    // The end of start-up: the first UI_Loop call measures from here.
+    out_.Put("start ");
+    out_.PutInt(*now);
+    context_.loop_clock = *now;
+    loop_started_ = true;
+  } else {
+    EncodeLoopClock(*now, &context_, &out_);
+  }
+  EndLine();
+}
+
+void Recorder::Close() {
+  if (fd_ < 0) return;
+  if (!failed_) {
+    if (line_open_.load()) EndLine();
+    out_.Put("end\n");
+    Commit();
+    Flush();
+  }
+  close(fd_);
+  fd_ = -1;
+}
+
+void Recorder::CloseAtCrash() {
+  if (fd_ < 0) return;
+  if (!failed_) {
+    const size_t committed = committed_.load();
+    const size_t from = std::min(written_.load(), committed);
+    // The line of the frame that crashed ends where its taking stopped.
+    char tail[32];
+    size_t n = 0;
+    if (line_open_.load()) tail[n++] = '\n';
+    for (char c : std::string_view("crash ")) tail[n++] = c;
+    char digits[12];
+    int count = 0;
+    for (unsigned v = unsigned(std::max(frame_, 0)); count == 0 || v != 0; v /= 10)
+      digits[count++] = char('0' + v % 10);
+    while (count > 0) tail[n++] = digits[--count];
+    tail[n++] = '\n';
+    if (WriteAll(buffer_ + from, committed - from)) WriteAll(tail, n);
+  }
+  close(fd_);
+  fd_ = -1;
+}
