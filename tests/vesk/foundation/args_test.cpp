@@ -270,7 +270,12 @@ TEST(HostOptions, HelpPrintsTheNoteAndEveryOptionAndExitsZero) {
             "game: Run the game in this folder (--game=DIR)\n"
             "help: Get help\n"
             "new: Write a small working game into a new folder (--new=DIR)\n"
+            "record: Write what every frame takes from the outside world to FILE\n"
+            "replay: Run the game on the recording FILE instead of the devices and the clock\n"
+            "replayexit: End the program when the replay ends, not go on with live input\n"
+            "replaypace: Replay at the recorded pace, not as fast as frames draw\n"
             "report: Attempt to report errors\n"
+            "screenshotat: FRAME:FILE saves the picture of that frame (may be given many times)\n"
             "watch: Reload the scripts when a file under data/ changes; a script error pauses "
             "the game\n");
   EXPECT_NE(r.err.find("] report: Attempt to report errors\n\n"), std::string::npos) << r.err;
