@@ -122,6 +122,8 @@ void Replayer::OnJoystickCount(int* count) {
 void Replayer::OnInputReadings(std::vector<OsKeyEvent>* readings) {
   if (!live_ && current_->readings) {
     *readings = *current_->readings;
+    for (const OsKeyEvent& reading : *readings)
+      latest_recorded_time_ = std::max(latest_recorded_time_, reading.time);
     return;
   }
   if (!live_) Missing("input readings");

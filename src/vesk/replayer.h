@@ -60,7 +60,7 @@ class Replayer : public HostTap {
   std::optional<RecordedFrame> current_;
   std::optional<RecordedFrame> next_;
   int frame_ = 0;
-  int latest_recorded_time_ = 0;  // the latest clock reading replayed
+  int latest_recorded_time_ = 0;  // the latest time replayed: clock readings, reading times
   bool live_ = false;
   bool lose_focus_ = false;     // the next window state counts as a focus change
   bool drop_readings_ = false;  // the next readings are stale
