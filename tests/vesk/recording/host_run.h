@@ -38,8 +38,13 @@ struct HostRun {
   }
 };
 
-// Runs the host in `dir` with `args`. `input` is a shell script that plays the game through
-// xdotool while it runs; it waits for the window itself.
+// A shell script that waits for the game's window, keeps its id in $w, then runs `steps`
+// (xdotool commands that play the game).
+inline std::string Play(const std::string& steps) {
+  return "w=$(xdotool search --sync --name '^Tol Vane$' | head -n 1)\n" + steps;
+}
+
+// Runs the host in `dir` with `args`. `input` is a shell script (Play) that runs beside it.
 inline HostRun RunHost(const std::string& dir, const std::vector<std::string>& args,
                        const std::string& input = "", const std::vector<std::string>& env = {}) {
   std::vector<std::string> argv;

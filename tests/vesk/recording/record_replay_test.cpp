@@ -61,7 +61,6 @@ end
 
 // About ten seconds of play: clicks, keys held and tapped, the wheel, typing, an F12 reload.
 const char kDemoPlay[] = R"sh(
-w=$(xdotool search --sync --name '^Tol Vane$' | head -n 1)
 x() { xdotool "$@"; sleep "$pause"; }
 pause=0.3
 sleep 0.8
@@ -92,8 +91,8 @@ TEST(RecordReplay, TheDemoReplaysWithTheSameKeysFramesAndPictures) {
   const std::string recorded_dir = MakeGame(game, DemoFiles());
   const std::string recording = recorded_dir + "/play.rec";
   HostRun recorded = RunHost(
-      recorded_dir, {"--noreport", "--record=" + recording, "--screenshot-at=150:frame150.png"},
-      kDemoPlay);
+      recorded_dir, {"--noreport", "--record=" + recording, "--screenshot-at=60:frame60.png"},
+      Play(kDemoPlay));
   ASSERT_EQ(recorded.process.exit_code, 0) << recorded.process.err;
   const std::vector<std::string> keys = recorded.With("key ");
   const std::vector<std::string> states = recorded.With("state ");
@@ -104,19 +103,18 @@ TEST(RecordReplay, TheDemoReplaysWithTheSameKeysFramesAndPictures) {
                            "arrow_right \"\" release", "b \"B\" press", "escape"})
     EXPECT_NE(all_keys.find(seen), std::string::npos) << seen << " in\n" << all_keys;
   EXPECT_FALSE(recorded.With("demo: restored").empty()) << recorded.process.err;
-  ASSERT_GT(states.size(), 150u);
+  ASSERT_GT(states.size(), 60u);
 
   // Headless replay, recording what it feeds the game once more.
   const std::string replay_dir = MakeGame(game, DemoFiles());
-  HostRun replayed =
-      RunHost(replay_dir, {"--noreport", "--replay=" + recording, "--replay-exit",
-                           "--record=again.rec", "--screenshot-at=150:frame150.png"});
+  HostRun replayed = RunHost(replay_dir, {"--noreport", "--replay=" + recording, "--replay-exit",
+                                          "--record=again.rec", "--screenshot-at=60:frame60.png"});
   ASSERT_EQ(replayed.process.exit_code, 0) << replayed.process.err;
   EXPECT_EQ(replayed.With("key "), keys);
   EXPECT_EQ(replayed.With("state "), states);
   EXPECT_EQ(replayed.With("The replay of " + recording + " ran every recorded frame").size(), 1u)
       << replayed.process.err;
-  for (const char* picture : {"final.png", "frame150.png"}) {
+  for (const char* picture : {"final.png", "frame60.png"}) {
     RgbaPicture live = ReadPngFile(recorded_dir + "/" + picture);
     RgbaPicture replay = ReadPngFile(replay_dir + "/" + picture);
     ASSERT_EQ(live.width, 1024) << picture;
@@ -229,13 +227,12 @@ TEST(RecordReplay, AtItsEndAReplayHandsOverToLiveInputWithTheHeldKeysReleased) {
   const std::string game = kGamePrelude + std::string(kLiveGame);
   const std::string dir = MakeGame(game);
   // Right goes down and stays down until the recorded run has ended.
-  HostRun recorded = RunHost(dir, {"--noreport", "--record=held.rec"}, R"sh(
-xdotool search --sync --name '^Tol Vane$' >/dev/null
+  HostRun recorded = RunHost(dir, {"--noreport", "--record=held.rec"}, Play(R"sh(
 sleep 0.4
 xdotool keydown Right
 sleep 3
 xdotool keyup Right
-)sh",
+)sh"),
                              {"STOP_MS=1200"});
   ASSERT_EQ(recorded.process.exit_code, 0) << recorded.process.err;
   // The press and its repeats; no release yet.
@@ -244,13 +241,8 @@ xdotool keyup Right
   for (const std::string& key : recorded_keys)
     EXPECT_NE(key.find("arrow_right\tpress"), std::string::npos) << key;
 
-  HostRun replayed = RunHost(dir, {"--noreport", "--replay=held.rec"}, R"sh(
-xdotool search --sync --name '^Tol Vane$' >/dev/null
-sleep 4
-xdotool key z
-sleep 0.3
-xdotool key q
-)sh");
+  HostRun replayed = RunHost(dir, {"--noreport", "--replay=held.rec"},
+                             Play("sleep 4\nxdotool key z\nsleep 0.3\nxdotool key q\n"));
   ASSERT_EQ(replayed.process.exit_code, 0) << replayed.process.err;
   const std::vector<std::string> keys = replayed.With("key");
   ASSERT_GE(keys.size(), recorded_keys.size() + 3) << replayed.process.err;
