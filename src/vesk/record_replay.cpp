@@ -10,6 +10,7 @@
 #include "Plon/System.h"
 #include "Plon/frames/PlonWindow.h"
 #include "vesk/args.h"
+#include "vesk/crash_guard.h"
 #include "vesk/recorder.h"
 #include "vesk/replayer.h"
 #include "vesk/screenshot.h"
@@ -65,6 +66,19 @@ bool ParseScreenshots() {
     run.screenshots.push_back({int(frame), request.substr(colon + 1)});
   }
   return true;
+}
+
+// The crash path's note: which frame of which recording or replay the crash came in, written
+// before the dump so that the dump holds it; the recording ends with that frame.
+void NoteCrash() {
+  if (run.recorder) {
+    SAFE_LOG("Crash in frame ", run.recorder->frame(), " of the recording ", run.recorder->path(),
+             '\n');
+    run.recorder->CloseAtCrash();
+  }
+  if (run.replayer)
+    SAFE_LOG("Crash in frame ", run.replayer->frame(), " of the replay of ", run.replayer->path(),
+             '\n');
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -141,7 +155,10 @@ bool StartRecordReplay(const std::vector<std::string>& command_line, int* argc, 
   header.arguments.assign(*argv + 1, *argv + *argc);
   if (!gRecordOption.value.empty() && !StartRecording(header)) return false;
   SeedScriptRandom(header.seed);
-  if (run.tap) System::SetFrameTap(run.tap);
+  if (run.tap) {
+    System::SetFrameTap(run.tap);
+    SetCrashNote(NoteCrash);
+  }
   return true;
 }
 
@@ -170,6 +187,7 @@ void AfterFrameShown() {
 bool ReplayEndsRun() { return gReplayExitOption.value && run.replayer && run.replayer->IsOver(); }
 
 int StopRecordReplay() {
+  SetCrashNote(nullptr);
   System::SetFrameTap(nullptr);
   if (run.recorder) run.recorder->Close();
   const int frames = System::GetFrameCount();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Plon/foundation/FixedText.h"
 #include "vesk/util.h"
 
 std::unique_ptr<Recorder> Recorder::Create(const std::string& path, const RecordingHeader& header,
@@ -149,17 +150,9 @@ void Recorder::CloseAtCrash() {
     const size_t committed = committed_.load();
     const size_t from = std::min(written_.load(), committed);
     // The line of the frame that crashed ends where its taking stopped.
-    char tail[32];
-    size_t n = 0;
-    if (line_open_.load()) tail[n++] = '\n';
-    for (char c : std::string_view("crash ")) tail[n++] = c;
-    char digits[12];
-    int count = 0;
-    for (unsigned v = unsigned(std::max(frame_, 0)); count == 0 || v != 0; v /= 10)
-      digits[count++] = char('0' + v % 10);
-    while (count > 0) tail[n++] = digits[--count];
-    tail[n++] = '\n';
-    if (WriteAll(buffer_ + from, committed - from)) WriteAll(tail, n);
+    const FixedText<32> tail =
+        FixedText<32>().Add(line_open_.load() ? "\n" : "", "crash ", frame_.load(), '\n');
+    if (WriteAll(buffer_ + from, committed - from)) WriteAll(tail.c_str(), tail.size());
   }
   close(fd_);
   fd_ = -1;

@@ -37,7 +37,7 @@ class Recorder : public HostTap {
 
   const std::string& path() const { return path_; }
   // The frame running now, counted from 1; 0 before the first.
-  int frame() const { return frame_; }
+  int frame() const { return frame_.load(); }
 
  private:
   Recorder(const std::string& path, int fd, HostTap* source);
@@ -56,8 +56,8 @@ class Recorder : public HostTap {
   std::string path_;
   int fd_;
   HostTap* source_;
-  bool failed_ = false;  // a write failed: nothing more is recorded
-  int frame_ = 0;
+  bool failed_ = false;        // a write failed: nothing more is recorded
+  std::atomic<int> frame_{0};  // read by the crash path, maybe on another thread
   bool loop_started_ = false;  // the end of start-up has been written
   RecordingContext context_;
   std::atomic<bool> line_open_{false};

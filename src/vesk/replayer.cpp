@@ -65,11 +65,12 @@ void Replayer::Missing(const char* part) {
     departed_ = true;
     LOG("The replay of %s departs from the recording in frame %d: the game asked for %s, which "
         "the recording does not hold there; live input from here on\n",
-        path_.c_str(), frame_, part);
+        path_.c_str(), frame_.load(), part);
   } else if (frame_ == 0) {
     LOG("The recording %s ends before the first frame: live input from here on\n", path_.c_str());
   } else {
-    LOG("The recording %s ends inside frame %d: live input from here on\n", path_.c_str(), frame_);
+    LOG("The recording %s ends inside frame %d: live input from here on\n", path_.c_str(),
+        frame_.load());
   }
   GoLive();
 }
@@ -88,7 +89,7 @@ void Replayer::OnFrameStart(int* now) {
   current_ = std::move(next_);
   if (!current_) {
     LOG("The recording %s ends after frame %d: live input from here on\n", path_.c_str(),
-        frame_ - 1);
+        frame_.load() - 1);
     GoLive();
     *now = ProgramClock::GetTime();
     return;

@@ -5,6 +5,7 @@
 // the next frame starts as one after a loss of focus, which releases the keys the recording held.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@ class Replayer : public HostTap {
   const RecordingHeader& header() const { return reader_.header(); }
   const std::string& path() const { return path_; }
   // The frame running now, counted from 1.
-  int frame() const { return frame_; }
+  int frame() const { return frame_.load(); }
   // No recorded frame is left for the next frame.
   bool IsOver() const { return !next_; }
   // The recorded frames are over and live input has taken their place.
@@ -59,7 +60,7 @@ class Replayer : public HostTap {
   RecordingReader reader_;
   std::optional<RecordedFrame> current_;
   std::optional<RecordedFrame> next_;
-  int frame_ = 0;
+  std::atomic<int> frame_{0};     // read by the crash path, maybe on another thread
   int latest_recorded_time_ = 0;  // the latest time replayed: clock readings, reading times
   bool live_ = false;
   bool lose_focus_ = false;     // the next window state counts as a focus change
