@@ -1,6 +1,7 @@
 #include "vesk/recorder.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,9 +44,15 @@ bool Recorder::WriteAll(const char* data, size_t length) {
 }
 
 void Recorder::Flush() {
+  flushing_.store(true);
   const size_t committed = committed_.load();
-  // The crash path writes from written_ on: it must never count a byte twice.
+  // The crash path writes from written_ on: it must never count a byte twice. Once it has taken
+  // the file over (stopped_), nothing here may write or move the buffer: it writes the rest.
   while (!failed_ && written_.load() < committed) {
+    if (stopped_.load()) {
+      flushing_.store(false);
+      return;
+    }
     const size_t from = written_.load();
     ssize_t n = write(fd_, buffer_ + from, committed - from);
     if (n < 0 && errno == EINTR) continue;
@@ -57,6 +64,10 @@ void Recorder::Flush() {
       written_.store(from + size_t(n));
     }
   }
+  if (stopped_.load()) {
+    flushing_.store(false);
+    return;
+  }
   // The item being built moves to the front; it was never committed, so the crash path cannot
   // see it half moved.
   committed_.store(0);
@@ -64,10 +75,12 @@ void Recorder::Flush() {
   const size_t building = out_.length() - committed;
   std::memmove(buffer_, buffer_ + committed, building);
   out_.Truncate(building);
+  flushing_.store(false);
 }
 
-void Recorder::MakeRoom() {
+bool Recorder::MakeRoom() {
   if (out_.room() < kMaxRecordingItemBytes) Flush();
+  return !Stopped() && out_.room() >= kMaxRecordingItemBytes;
 }
 
 void Recorder::EndLine() {
@@ -80,9 +93,9 @@ void Recorder::EndLine() {
 void Recorder::OnFrameStart(int* now) {
   if (source_) source_->OnFrameStart(now);
   ++frame_;
-  if (failed_ || fd_ < 0) return;
+  if (Stopped()) return;
   if (line_open_.load()) EndLine();  // a frame without UI_Loop (a modal loop's)
-  MakeRoom();
+  if (!MakeRoom()) return;
   EncodeFrameStart(*now, &context_, &out_);
   line_open_.store(true);
   Commit();
@@ -90,27 +103,24 @@ void Recorder::OnFrameStart(int* now) {
 
 void Recorder::OnWindowState(OsWindowState* state) {
   if (source_) source_->OnWindowState(state);
-  if (failed_ || fd_ < 0) return;
-  MakeRoom();
+  if (Stopped() || !MakeRoom()) return;
   EncodeWindowState(*state, &context_, &out_);
   Commit();
 }
 
 void Recorder::OnJoystickCount(int* count) {
   if (source_) source_->OnJoystickCount(count);
-  if (failed_ || fd_ < 0) return;
-  MakeRoom();
+  if (Stopped() || !MakeRoom()) return;
   EncodeJoystickCount(*count, &out_);
   Commit();
 }
 
 void Recorder::OnInputReadings(std::vector<OsKeyEvent>* readings) {
   if (source_) source_->OnInputReadings(readings);
-  if (failed_ || fd_ < 0) return;
-  MakeRoom();
+  if (Stopped() || !MakeRoom()) return;
   EncodeReadingsStart(&out_);
   for (size_t i = 0; i < readings->size();) {
-    MakeRoom();
+    if (!MakeRoom()) return;
     i = EncodeReadingItem(*readings, i, &context_, &out_);
     Commit();
   }
@@ -118,8 +128,7 @@ void Recorder::OnInputReadings(std::vector<OsKeyEvent>* readings) {
 
 void Recorder::OnLoopClock(int* now) {
   if (source_) source_->OnLoopClock(now);
-  if (failed_ || fd_ < 0) return;
-  MakeRoom();
+  if (Stopped() || !MakeRoom()) return;
   if (!loop_started_) {
     // The end of start-up: the first UI_Loop call measures from here.
     out_.Put("start ");
@@ -133,19 +142,24 @@ void Recorder::OnLoopClock(int* now) {
 }
 
 void Recorder::Close() {
-  if (fd_ < 0) return;
-  if (!failed_) {
+  if (!Stopped()) {
     if (line_open_.load()) EndLine();
     out_.Put("end\n");
     Commit();
     Flush();
   }
-  close(fd_);
-  fd_ = -1;
+  if (!stopped_.exchange(true)) close(fd_);
 }
 
 void Recorder::CloseAtCrash() {
-  if (fd_ < 0) return;
+  if (stopped_.exchange(true)) return;
+  // A crash on another thread may find the recording thread inside Flush: it stops at its next
+  // write, or has its bytes counted in written_ by then. A wait bounded for a flush that never
+  // ends (a crash inside it).
+  for (int waited = 0; flushing_.load() && waited < 200; ++waited) {
+    const timespec millisecond = {0, 1000000};
+    nanosleep(&millisecond, nullptr);
+  }
   if (!failed_) {
     const size_t committed = committed_.load();
     const size_t from = std::min(written_.load(), committed);
@@ -155,5 +169,4 @@ void Recorder::CloseAtCrash() {
     if (WriteAll(buffer_ + from, committed - from)) WriteAll(tail.c_str(), tail.size());
   }
   close(fd_);
-  fd_ = -1;
 }

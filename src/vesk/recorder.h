@@ -42,8 +42,11 @@ class Recorder : public HostTap {
  private:
   Recorder(const std::string& path, int fd, HostTap* source);
 
-  // Makes sure the next item fits, writing what is committed when it would not.
-  void MakeRoom();
+  // Nothing more is written: a write failed, or the file is closed (maybe by the crash path).
+  bool Stopped() const { return failed_ || stopped_.load(); }
+  // Makes sure the next item fits, writing what is committed when it would not; false when
+  // nothing more is recorded.
+  bool MakeRoom();
   // What has been appended so far may be written, also by the crash path.
   void Commit() { committed_.store(out_.length()); }
   // Writes what is committed; false (once logged) when the file refused it.
@@ -56,7 +59,11 @@ class Recorder : public HostTap {
   std::string path_;
   int fd_;
   HostTap* source_;
-  bool failed_ = false;        // a write failed: nothing more is recorded
+  bool failed_ = false;  // a write failed: nothing more is recorded
+  // The file is closed, or the crash path has it. The crash path sets stopped_ and then waits
+  // while flushing_ is set, so that two threads never write or move the buffer at once.
+  std::atomic<bool> stopped_{false};
+  std::atomic<bool> flushing_{false};
   std::atomic<int> frame_{0};  // read by the crash path, maybe on another thread
   bool loop_started_ = false;  // the end of start-up has been written
   RecordingContext context_;
