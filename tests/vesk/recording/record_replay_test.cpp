@@ -207,12 +207,13 @@ TEST(RecordReplay, AFrameThatAsksForWhatItsRecordLacksEndsTheReplayWithStatusOne
 }
 
 // Prints every key and UI_Loop's milliseconds; ends after STOP_MS of play when that is set, on Q,
-// or after 20 s.
+// or after 20 s. Its first frame leaves a file "running" for the script that plays it.
 const char kLiveGame[] = R"lua(
 local frame, total = 0, 0
 local stop = tonumber(os.getenv("STOP_MS") or "")
 function UI_Loop(ms)
   frame = frame + 1
+  if frame == 1 then io.open("running", "w"):close() end
   total = total + ms
   print("loop", frame, ms)
   if (stop and total >= stop) or total > 20000 then TriggerExit() end
@@ -226,9 +227,11 @@ end
 TEST(RecordReplay, AtItsEndAReplayHandsOverToLiveInputWithTheHeldKeysReleased) {
   const std::string game = kGamePrelude + std::string(kLiveGame);
   const std::string dir = MakeGame(game);
-  // Right goes down and stays down until the recorded run has ended.
+  // Right goes down once the game runs (a slow start-up must not eat the play's time) and stays
+  // down until the recorded run has ended.
   HostRun recorded = RunHost(dir, {"--noreport", "--record=held.rec"}, Play(R"sh(
-sleep 0.4
+while [ ! -f running ]; do sleep 0.05; done
+sleep 0.2
 xdotool keydown Right
 sleep 3
 xdotool keyup Right
