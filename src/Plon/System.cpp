@@ -6,6 +6,7 @@
 #include "Plon/foundation/Base.h"
 #include "Plon/frames/PlonWindow.h"
 #include "Plon/input/Key.h"
+#include "Plon/platform/FrameTap.h"
 #include "Plon/platform/Os.h"
 #include "Plon/platform/ProgramClock.h"
 #include "Plon/sound/Sound.h"
@@ -63,9 +64,16 @@ void System::ShutDown() {
   instance_ = nullptr;
 }
 
+void System::SetFrameTap(FrameTap* tap) {
+  instance_->frame_tap_ = tap;
+  instance_->window_->SetFrameTap(tap);
+}
+
 int System::Think() {
   System* s = instance_;
-  int dt = s->pacer_.StartFrame(s->window_->IsVSyncRequested());
+  int now = s->pacer_.WaitForTurn(s->window_->IsVSyncRequested());
+  if (s->frame_tap_) s->frame_tap_->OnFrameStart(&now);
+  int dt = s->pacer_.StartFrame(now);
   Os::PumpMessages();
   s->sound_system_->Think();
   s->pacer_.EndFrame(s->window_->Think(dt));

@@ -11,6 +11,7 @@
 #include "Plon/frames/FrameHost.h"
 #include "Plon/platform/FramePacer.h"
 
+class FrameTap;
 class PlonWindow;
 class SoundManager;
 
@@ -36,6 +37,10 @@ class System : public FrameHost {
   static void MessageBox(const char* title, const char* format, ...)
       __attribute__((format(printf, 2, 3)));
 
+  // Everything the outside world hands a frame passes through `tap` from now on (null: nothing
+  // does); it must outlive its use.
+  static void SetFrameTap(FrameTap* tap);
+
   PlonWindow* window() { return window_.get(); }
   SoundManager* sound_system() { return sound_system_.get(); }
 
@@ -54,7 +59,9 @@ class System : public FrameHost {
   std::unique_ptr<PlonWindow> window_;
   std::unique_ptr<SoundManager> sound_system_;
   OsPacingClock clock_;
-  FramePacer pacer_{&clock_};
+  // The first frame is measured from the System's start, the ProgramClock's origin.
+  FramePacer pacer_{&clock_, 0};
+  FrameTap* frame_tap_ = nullptr;
 };
 
 // The start of a log line once the System exists: frame count and seconds since the System

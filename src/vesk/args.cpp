@@ -20,7 +20,7 @@ std::multimap<int, Initializer>& Initializers() {
   return *initializers;
 }
 
-enum OptionKind { kBool = 0, kString = 1, kInt = 2, kFloat = 3 };
+enum OptionKind { kBool = 0, kString = 1, kInt = 2, kFloat = 3, kStringList = 4 };
 
 struct LinkData {
   LinkData(int kind, const string& description, int* source)
@@ -32,10 +32,12 @@ struct LinkData {
   string str_default;
   int int_default = 0;
   float float_default = 0;
+  std::vector<string> list_default;
   bool* bool_link = nullptr;
   string* str_link = nullptr;
   int* int_link = nullptr;
   float* float_link = nullptr;
+  std::vector<string>* list_link = nullptr;
 };
 
 std::map<string, LinkData>& Options() {
@@ -64,6 +66,9 @@ void ApplyDefault(LinkData& ld) {
     case kString: if (ld.str_link) *ld.str_link = ld.str_default; break;
     case kInt: if (ld.int_link) *ld.int_link = ld.int_default; break;
     case kFloat: if (ld.float_link) *ld.float_link = ld.float_default; break;
+    case kStringList:
+      if (ld.list_link) *ld.list_link = ld.list_default;
+      break;
     default: CHECK(0);
   }
   if (ld.source) *ld.source = kOptionDefault;
@@ -142,6 +147,11 @@ void ApplyEntry(const Entry& entry) {
       CHECK(ld.float_link);
       *ld.float_link = NarrowToFloat(std::atof(eq));
       break;
+    case kStringList:
+      CHECK(!isBoolNo && eq);
+      CHECK(ld.list_link);
+      ld.list_link->push_back(eq);
+      break;
     default:
       CHECK(0);
   }
@@ -189,6 +199,12 @@ void DeclareIntOption(const string& name, int* target, int* source, int default_
 void DeclareFloatOption(const string& name, float* target, int* source, float default_value,
                         const string& description) {
   Declare(name, kFloat, &LinkData::float_link, &LinkData::float_default, target, source,
+          default_value, description);
+}
+
+void DeclareStringListOption(const string& name, std::vector<string>* target, int* source,
+                             const std::vector<string>& default_value, const string& description) {
+  Declare(name, kStringList, &LinkData::list_link, &LinkData::list_default, target, source,
           default_value, description);
 }
 

@@ -33,6 +33,10 @@ void DeclareIntOption(const std::string& name, int* target, int* source, int def
                       const std::string& description);
 void DeclareFloatOption(const std::string& name, float* target, int* source, float default_value,
                         const std::string& description);
+// An option that may be given many times: each setting appends its value.
+void DeclareStringListOption(const std::string& name, std::vector<std::string>* target, int* source,
+                             const std::vector<std::string>& default_value,
+                             const std::string& description);
 
 // An option owned by a module, declared at construction (a namespace-scope static):
 //   Option<bool> gReportOption("report", true, "Attempt to report errors");
@@ -50,10 +54,12 @@ Option<T>::Option(const std::string& name, const T& default_value, const std::st
     DeclareBoolOption(name, &value, &source, default_value, description);
   } else if constexpr (std::is_same_v<T, std::string>) {
     DeclareStringOption(name, &value, &source, default_value, description);
+  } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+    DeclareStringListOption(name, &value, &source, default_value, description);
   } else if constexpr (std::is_same_v<T, int>) {
     DeclareIntOption(name, &value, &source, default_value, description);
   } else {
-    static_assert(std::is_same_v<T, float>, "options are bool, string, int or float");
+    static_assert(std::is_same_v<T, float>, "options are bool, string, list, int or float");
     DeclareFloatOption(name, &value, &source, default_value, description);
   }
 }

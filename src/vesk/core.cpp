@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Plon/System.h"
 #include "Plon/foundation/Stream.h"
@@ -23,6 +24,7 @@
 #include "vesk/host_log.h"
 #include "vesk/new_game.h"
 #include "vesk/perfbar.h"
+#include "vesk/record_replay.h"
 #include "vesk/screenshot.h"
 #include "vesk/script.h"
 #include "vesk/script_key_list.h"
@@ -50,6 +52,7 @@ struct HostLoop {
   int argc = 0;
   char** argv = nullptr;
   int previous_time = 0;  // of the last UI_Loop call, in ms
+  int exit_status = 0;
   bool reload_key_was_down = false;
   std::unique_ptr<KeyList> key_list;
   std::unique_ptr<Font> font;
@@ -101,6 +104,7 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
   System::Init();
 
   SetSettingsFile("vesk/settings");
+  const std::vector<std::string> command_line(argv, argv + argc);
   RunInitializers(&argc, &argv);
   if (gHelpOption.value) {
     PrintHelp();
@@ -108,6 +112,10 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
   }
   if (!NewGameFolder().empty()) {
     if (!MakeNewGame(NewGameFolder())) std::exit(1);
+    return false;
+  }
+  if (!StartRecordReplay(command_line, &argc, &argv, width, height)) {
+    loop.exit_status = 1;
     return false;
   }
   loop.argc = argc;
@@ -125,7 +133,8 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
   gws.min_inverse_aspect_ratio = float(height) / width;
   CHECK(window()->Create(width, height, false, gws));
   DetectShownFrameBuffer(window());
-  window()->SetVSync(true);
+  // A replay runs as fast as its frames draw.
+  window()->SetVSync(!IsReplaying());
   SendHostIcons();
 
   loop.font = LoadHostFont(font_file);
@@ -153,16 +162,17 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
   loop.key_list = std::make_unique<KeyList>(input);
   input->AddListener(loop.key_list.get());
   loop.reload_key_was_down = false;
-  loop.previous_time = System::GetTime();
+  loop.previous_time = TapLoopClock(System::GetTime());
   return true;
 }
 
 void HostFrame() {
   System::Think();
+  AfterFrameShown();
   Input* input = window()->GetInput();
 
   PushPerfBar(&kLoopMeasurement, 0, 0, 0.5f, "UI_Loop (host)");
-  const int now = System::GetTime();
+  const int now = TapLoopClock(System::GetTime());
   if (ScriptsRunning()) {
     BeginScriptCall("UI_Loop");
     lua_pushnumber(gScriptState, now - loop.previous_time);
@@ -191,6 +201,7 @@ void HostFrame() {
 }
 
 void HostShutDown() {
+  loop.exit_status = StopRecordReplay();
   window()->GetInput()->RemoveListener(loop.key_list.get());
   loop.key_list.reset();
   if (ScriptsRunning()) SaveScriptState();
@@ -203,9 +214,10 @@ void HostShutDown() {
   LOG("exiting");
 }
 
-void HostMain(const char* title, const char* font_file, int width, int height, int argc,
-              char** argv) {
-  if (!HostStartUp(title, font_file, width, height, argc, argv)) return;
-  while (window()->IsCreated()) HostFrame();
+int HostMain(const char* title, const char* font_file, int width, int height, int argc,
+             char** argv) {
+  if (!HostStartUp(title, font_file, width, height, argc, argv)) return loop.exit_status;
+  while (window()->IsCreated() && !ReplayEndsRun()) HostFrame();
   HostShutDown();
+  return loop.exit_status;
 }

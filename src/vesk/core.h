@@ -9,7 +9,8 @@ extern int gScreenHeight;
 extern TableauFrame* gRootTableau;
 
 // HostMain's three phases, apart so that benchmarks can run the frame loop themselves.
-// Start-up returns false when it only printed the help.
+// Start-up returns false when the run ends there: it printed the help, or a recording could not
+// be opened.
 bool HostStartUp(const char* title, const char* font_file, int width, int height, int argc,
                  char** argv);
 // One iteration of the frame loop; the loop ends when the window has gone.
@@ -17,5 +18,6 @@ void HostFrame();
 void HostShutDown();
 
 // Brings the game library up, runs the scripts' frame loop until the window goes, shuts down.
-void HostMain(const char* title, const char* font_file, int width, int height, int argc,
-              char** argv);
+// Returns the program's exit status.
+int HostMain(const char* title, const char* font_file, int width, int height, int argc,
+             char** argv);

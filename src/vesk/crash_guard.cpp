@@ -15,6 +15,7 @@ namespace {
 std::atomic<pid_t> gCrashThread{0};
 std::atomic<bool> gCrashHandlingBegun{false};
 std::atomic<bool> gWatchdogFired{false};
+std::atomic<void (*)()> gCrashNote{nullptr};
 
 // Crash handling took too long: whatever it waits for (a lock held by the crashed code, a stream
 // that takes no more text, a program that does not end) will not come.
@@ -58,3 +59,9 @@ void ClaimCrash() {
 }
 
 bool BeginCrashHandling() { return !gCrashHandlingBegun.exchange(true); }
+
+void SetCrashNote(void (*note)()) { gCrashNote.store(note); }
+
+void WriteCrashNote() {
+  if (void (*note)() = gCrashNote.load()) note();
+}

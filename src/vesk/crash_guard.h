@@ -1,5 +1,6 @@
-// vesk/crash_guard: which thread handles a crash, and the watchdog that ends the process should
-// crash handling itself get stuck. Everything here is signal-safe.
+// vesk/crash_guard: which thread handles a crash, the watchdog that ends the process should
+// crash handling itself get stuck, and the note a part of the run adds to the crash. Everything
+// here is signal-safe.
 #pragma once
 
 // Makes the calling thread the one that handles the crash unless one already does. The first
@@ -14,3 +15,10 @@ bool BeginCrashHandling();
 
 // Seconds from the claim until the watchdog ends the process with status 1.
 constexpr int kCrashWatchdogSeconds = 8;
+
+// Installs the function the crash handler calls first (null: none), for a part of the run whose
+// files must name the crash and end cleanly (a recording). It runs as the handler does, maybe
+// inside a signal handler: it logs with SAFE_LOG, allocates nothing and takes no lock.
+void SetCrashNote(void (*note)());
+// Calls the installed note, if any.
+void WriteCrashNote();

@@ -46,6 +46,8 @@ void HandleFailure(const char* file, int line) {
   if (!BeginCrashHandling()) {
     SAFE_LOG("Error in crash handling somewhere, terminating extremely abruptly");
   } else {
+    // First, so that nothing slow or risky after it can keep the note from being written.
+    WriteCrashNote();
     PrintDebugStack();
     ReportCrash(file, line);
     // Whatever the program printed is kept, unless a fault may have left stdio in pieces.

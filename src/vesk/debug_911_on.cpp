@@ -12,14 +12,12 @@
 #include "vesk/host_log.h"
 #include "vesk/os.h"
 #include "vesk/util.h"
+#include "vesk/version.h"
 
 Option<bool> gReportOption("report", true, "Attempt to report errors");
 
 namespace {
 
-const char kGameId[] = "tol_vane";
-const char kVersion[] = "1.1";
-const char kBuildPlatform[] = "cygwin";
 const char kReporter[] = "data/reporter";
 
 // Gathers the dump's text into few writes. Only the crash's thread writes a dump, so one buffer
@@ -106,7 +104,7 @@ void ReportCrash(const char* file, int line) {
         "No error reporter to start: the dump above is written, and a game's reporter goes in ",
         folder.view(), kReporter);
   }
-  const FixedText<64> build = FixedText<64>().Add(kGameId, '-', kVersion, '-', kBuildPlatform);
+  const FixedText<64> build = FixedText<64>().Add(kGameId, '-', kHostVersion, '-', kBuildPlatform);
   const FixedText<24> line_text = FixedText<24>().Add(line);
   const FixedText<24> size_text = FixedText<24>().Add(GetExecutableSize());
   const std::string_view params[] = {kGameId, path.view(),      build.view(),

@@ -2,6 +2,5 @@
 #include "vesk/core.h"
 
 int main(int argc, char** argv) {
-  HostMain("Tol Vane", "Chunkfive.otf", 1024, 768, argc, argv);
-  return 0;
+  return HostMain("Tol Vane", "Chunkfive.otf", 1024, 768, argc, argv);
 }

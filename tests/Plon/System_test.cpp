@@ -8,6 +8,9 @@
 
 #include "Plon/foundation/Base.h"
 #include "Plon/frames/PlonWindow.h"
+#include "Plon/input/Input.h"
+#include "Plon/platform/FrameTap.h"
+#include "Plon/platform/ProgramClock.h"
 #include "Plon/platform/x11_probe.h"
 
 namespace {
@@ -90,6 +93,86 @@ TEST_F(SystemTest, ClosingTheWindowDestroysTheWindowObject) {
   int frames = System::GetFrameCount();
   System::Think();  // frames go on without a window
   EXPECT_EQ(System::GetFrameCount(), frames + 1);
+}
+
+// Puts scripted values in place of the clock, the window's state and the readings, as a replay
+// does, and notes what the platform reported.
+class ScriptedTap : public FrameTap {
+ public:
+  std::vector<int> clocks;  // one per frame
+  std::vector<OsWindowState> windows;
+  std::vector<std::vector<OsKeyEvent>> readings;
+  std::vector<int> reported_counts;
+  size_t frame = 0;
+
+  void OnFrameStart(int* now) override { *now = clocks[frame++]; }
+  void OnWindowState(OsWindowState* state) override { *state = windows[frame - 1]; }
+  void OnJoystickCount(int* count) override {
+    reported_counts.push_back(*count);
+    *count = 0;
+  }
+  void OnInputReadings(std::vector<OsKeyEvent>* taken) override { *taken = readings[frame - 1]; }
+};
+
+class KeyLog : public KeyListener {
+ public:
+  std::vector<int> types;
+  void OnKeyEvent(const KeyEvent& event) override {
+    if (event.GetKey() == KeyboardKey('q')) types.push_back(event.type);
+  }
+};
+
+TEST_F(SystemTest, AFrameTapPutsItsValuesInPlaceOfTheOutsideWorlds) {
+  PlonWindow* window = OpenWindow("tapped");
+  KeyLog keys;
+  window->GetInput()->AddListener(&keys);
+  ScriptedTap tap;
+  tap.clocks = {1000, 1016, 1049, 1066};
+  OsWindowState state;
+  state.width = 320;
+  state.height = 240;
+  state.is_in_focus = true;
+  OsWindowState unfocused = state;
+  unfocused.is_in_focus = false;
+  unfocused.focus_changed = true;
+  OsWindowState closing = state;
+  closing.close_requested = true;
+  tap.windows = {state, state, unfocused, closing};
+  OsKeyEvent q;
+  q.key = KeyboardKey('q');
+  q.press_amount = 1;
+  q.time = 1010;
+  OsKeyEvent snapshot;
+  snapshot.time = 1017;
+  tap.readings = {{snapshot}, {q, snapshot}, {snapshot}, {snapshot}};
+  System::SetFrameTap(&tap);
+
+  // Times are the tap's: the first frame counts from the System's start.
+  EXPECT_EQ(System::Think(), 1000);
+  EXPECT_EQ(tap.reported_counts.size(), 1u);  // the joysticks are counted once
+  EXPECT_EQ(System::Think(), 16);
+  EXPECT_EQ(keys.types, std::vector<int>({KeyEvent::kPress}));
+  // The window's focus is the tap's, and losing it releases the key.
+  EXPECT_EQ(System::Think(), 33);
+  EXPECT_FALSE(window->IsInFocus());
+  EXPECT_EQ(keys.types, std::vector<int>({KeyEvent::kPress, KeyEvent::kRelease}));
+  // A close request in the state closes the window, as one from the desktop does.
+  EXPECT_EQ(System::Think(), 17);
+  EXPECT_FALSE(window->IsCreated());
+  System::SetFrameTap(nullptr);
+}
+
+TEST(ProgramClockTest, AdvancingMovesTheClockForwardOnly) {
+  ProgramClock::Start();
+  const int now = ProgramClock::GetTime();
+  const int64_t now_micro = ProgramClock::GetTimeMicro();
+  ProgramClock::AdvanceTo(now + 5000);
+  EXPECT_GE(ProgramClock::GetTime(), now + 5000);
+  EXPECT_LT(ProgramClock::GetTime(), now + 5100);
+  EXPECT_GE(ProgramClock::GetTimeMicro(), now_micro + 5000000);
+  ProgramClock::AdvanceTo(now);
+  EXPECT_GE(ProgramClock::GetTime(), now + 5000);
+  ProgramClock::Stop();
 }
 
 TEST_F(SystemTest, CreatingAgainReopensOnlyWhenSomethingChanged) {

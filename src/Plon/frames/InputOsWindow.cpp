@@ -9,29 +9,31 @@ class OsInputWindow : public InputWindow {
  public:
   explicit OsInputWindow(PlonWindow* window) : window_(window) {}
 
-  // Input::Think runs only while the platform window exists; the cursor calls may come at any
-  // time, and without a window the cursor is nowhere the game could hide it.
+  // Input::Think runs only while the platform window exists, inside the window object's frame;
+  // the cursor calls may come at any time. Position, size and focus are the frame's own, as the
+  // window object took them (a replay's among them), not read from the platform again.
   std::vector<OsKeyEvent> GetInputEvents() override {
-    return Os::GetInputEvents(window_->GetOsData());
+    std::vector<OsKeyEvent> readings = Os::GetInputEvents(window_->GetOsData());
+    if (FrameTap* tap = window_->GetFrameTap()) tap->OnInputReadings(&readings);
+    return readings;
   }
   void GetWindowPosition(int* x, int* y) override {
-    if (OsWindowData* data = window_->GetOsData()) Os::GetWindowPosition(data, x, y);
+    *x = window_->GetFrameState().x;
+    *y = window_->GetFrameState().y;
   }
   void GetWindowSize(int* width, int* height) override {
-    if (OsWindowData* data = window_->GetOsData()) Os::GetWindowSize(data, width, height);
+    *width = window_->GetFrameState().width;
+    *height = window_->GetFrameState().height;
   }
-  bool GetFocusState() override {
-    OsWindowData* data = window_->GetOsData();
-    if (!data) return false;
-    bool is_in_focus = false, focus_changed = false;
-    Os::GetFocusState(data, &is_in_focus, &focus_changed);
-    return is_in_focus;
-  }
+  // Without a window the cursor is nowhere the game could hide it.
+  bool GetFocusState() override { return window_->GetOsData() && window_->IsInFocus(); }
   void ShowMouseCursor(bool visible) override { Os::ShowMouseCursor(visible); }
   void SetMousePosition(int x, int y) override { Os::SetMousePosition(x, y); }
   int RefreshJoysticks() override {
     Os::RefreshJoysticks(window_->GetOsData());
-    return Os::GetNumJoysticks(window_->GetOsData());
+    int count = Os::GetNumJoysticks(window_->GetOsData());
+    if (FrameTap* tap = window_->GetFrameTap()) tap->OnJoystickCount(&count);
+    return count;
   }
   // The window's focus frames see every key event before the listeners.
   void OnKeyEvent(const KeyEvent& event) override { window_->OnKeyEvent(event); }

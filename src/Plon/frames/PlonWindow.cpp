@@ -27,8 +27,9 @@ bool PlonWindow::OpenOsWindow(int width, int height, bool full_screen,
   os_data_ = Os::CreateWindow(title_, window_x_, window_y_, width, height, full_screen,
                               settings.stencil_bits, nullptr, settings.is_resizable);
   if (!os_data_) return false;
-  // Closing the window from the desktop closes the window object, which ends the main loop.
-  os_data_->on_close_request = [this] { Destroy(); };
+  // Closing the window from the desktop closes the window object at its next frame, which ends
+  // the main loop; the request is part of the frame's window state, so a replay sees it too.
+  os_data_->on_close_request = [this] { close_requested_ = true; };
   return true;
 }
 
@@ -57,6 +58,12 @@ bool PlonWindow::Create(int width, int height, bool full_screen,
     width_ = width;
     height_ = height;
   }
+  // Until the first frame reads the platform window, its state is what was asked for.
+  state_ = OsWindowState();
+  state_.width = width_;
+  state_.height = height_;
+  state_.is_in_focus = is_in_focus_;
+  Os::GetWindowPosition(os_data_, &state_.x, &state_.y);
   SetGlState(width_, height_);
   UploadAllTextures();
   // The platform forgets the swap interval with the old context.
@@ -119,14 +126,30 @@ void PlonWindow::ApplySizeLimits(const PlonWindowSettings& settings, int* width,
   *height = static_cast<int>(size / s + 0.5f);
 }
 
+OsWindowState PlonWindow::ReadPlatformState() {
+  OsWindowState state;
+  Os::GetWindowSize(os_data_, &state.width, &state.height);
+  Os::GetFocusState(os_data_, &state.is_in_focus, &state.focus_changed);
+  state.is_minimized = Os::IsMinimized(os_data_);
+  Os::GetWindowPosition(os_data_, &state.x, &state.y);
+  state.close_requested = close_requested_;
+  close_requested_ = false;
+  return state;
+}
+
 int PlonWindow::Think(int dt) {
   if (!os_data_) return 0;
+  state_ = ReadPlatformState();
+  if (frame_tap_) frame_tap_->OnWindowState(&state_);
+  if (state_.close_requested) {
+    Destroy();
+    return 0;
+  }
   if (!is_vsync_setting_current_) {
     Os::SetVSync(is_vsync_requested_);
     is_vsync_setting_current_ = true;
   }
-  int w, h;
-  Os::GetWindowSize(os_data_, &w, &h);
+  const int w = state_.width, h = state_.height;
   if (w != width_ || h != height_) {
     width_ = w;
     height_ = h;
@@ -135,14 +158,16 @@ int PlonWindow::Think(int dt) {
     glViewport(0, 0, width_, height_);
     frame_->OnWindowResize(width_, height_);
   }
-  bool focus_changed;
-  Os::GetFocusState(os_data_, &is_in_focus_, &focus_changed);
-  if (GetFocusFrame() != nullptr && focus_changed) ApplyWindowFocusChange();
-  is_minimized_ = Os::IsMinimized(os_data_);
-  if (!is_full_screen_) Os::GetWindowPosition(os_data_, &window_x_, &window_y_);
+  is_in_focus_ = state_.is_in_focus;
+  if (GetFocusFrame() != nullptr && state_.focus_changed) ApplyWindowFocusChange();
+  is_minimized_ = state_.is_minimized;
+  if (!is_full_screen_) {
+    window_x_ = state_.x;
+    window_y_ = state_.y;
+  }
 
   frame_->Think(dt);
-  if (input_) input_->Think(recreated_this_frame_ || !is_in_focus_ || focus_changed, dt);
+  if (input_) input_->Think(recreated_this_frame_ || !is_in_focus_ || state_.focus_changed, dt);
   recreated_this_frame_ = false;
   LayOut();
   if (is_minimized_) return 0;

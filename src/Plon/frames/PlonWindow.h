@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Plon/frames/PlonFrameBase.h"
+#include "Plon/platform/FrameTap.h"
 #include "Plon/platform/Os.h"
 
 class Input;
@@ -55,6 +56,11 @@ class PlonWindow {
   void SetInput(std::unique_ptr<Input> input);
   // The platform window, or null while none exists.
   OsWindowData* GetOsData() const { return os_data_; }
+  // The platform window's state as this frame took it (after the frame tap).
+  const OsWindowState& GetFrameState() const { return state_; }
+  // What the outside world hands each frame passes through `tap` (null: nothing does).
+  void SetFrameTap(FrameTap* tap) { frame_tap_ = tap; }
+  FrameTap* GetFrameTap() const { return frame_tap_; }
 
   // The size the window takes for a request, within the limits of the settings: the aspect
   // ratio clamped, the area kept where the minimums allow.
@@ -118,6 +124,9 @@ class PlonWindow {
 
  private:
   bool OpenOsWindow(int width, int height, bool full_screen, const PlonWindowSettings& settings);
+  // The platform window's size, position, focus, minimised state and close request; reading
+  // them clears the focus-changed flag and the close request.
+  OsWindowState ReadPlatformState();
   void SetGlState(int width, int height);
   // Takes focus from old's chain and gives it to new's, leaving their common part alone.
   void UpdateFocusFrames(FocusFrame* old_frame, FocusFrame* new_frame, bool ping);
@@ -139,6 +148,9 @@ class PlonWindow {
   bool is_in_focus_ = false;
   bool is_minimized_ = false;
   bool recreated_this_frame_ = false;
+  bool close_requested_ = false;  // by the desktop, since the last frame
+  OsWindowState state_;
+  FrameTap* frame_tap_ = nullptr;
   int window_x_ = -1, window_y_ = -1;  // -1 lets the platform place the window
   std::vector<FocusFrame*> focus_stack_{nullptr};
   TableauFrame* frame_;

@@ -1,15 +1,16 @@
 #include "Plon/platform/FramePacer.h"
 
 #include "Plon/platform/Os.h"
+#include "Plon/platform/ProgramClock.h"
 
-int OsPacingClock::GetTime() { return Os::GetTime(); }
+int OsPacingClock::GetTime() { return ProgramClock::GetTime(); }
 void OsPacingClock::Sleep(int ms) { Os::Sleep(ms); }
 int OsPacingClock::GetRefreshRate() { return Os::GetRefreshRate(); }
 
-FramePacer::FramePacer(PacingClock* clock)
-    : clock_(clock), last_frame_time_(clock->GetTime()) {}
+FramePacer::FramePacer(PacingClock* clock, int start_time)
+    : clock_(clock), last_frame_time_(start_time) {}
 
-int FramePacer::StartFrame(bool vsync_requested) {
+int FramePacer::WaitForTurn(bool vsync_requested) {
   if (refresh_query_timer_ <= 0 && vsync_requested) {
     refresh_rate_ = clock_->GetRefreshRate();
     refresh_query_timer_ = kRefreshQueryInterval;
@@ -24,6 +25,10 @@ int FramePacer::StartFrame(bool vsync_requested) {
       now = clock_->GetTime();
     }
   }
+  return now;
+}
+
+int FramePacer::StartFrame(int now) {
   int dt = now - last_frame_time_;
   last_frame_time_ = now;
   refresh_query_timer_ -= dt;

@@ -13,7 +13,7 @@ class PacingClock {
   virtual int GetRefreshRate() = 0;  // Hz, 0 when unknown
 };
 
-// The platform's clock and display.
+// The ProgramClock, with the platform's sleep and display.
 class OsPacingClock : public PacingClock {
  public:
   int GetTime() override;
@@ -27,13 +27,15 @@ class FramePacer {
   static constexpr int kSampleSpacing = 50;         // ms between frame-rate samples
   static constexpr int kRefreshQueryInterval = 1000;  // ms of frames between refresh-rate reads
 
-  // `clock` must outlive the pacer. The first frame is measured from now.
-  explicit FramePacer(PacingClock* clock);
+  // `clock` must outlive the pacer. The first frame is measured from `start_time` on it.
+  FramePacer(PacingClock* clock, int start_time);
 
-  // The start of a frame: with vertical sync, sleeps until one refresh period plus the last
-  // presentation time has passed since the previous frame's start. Samples the frame rate and
-  // returns the milliseconds since the previous frame's start.
-  int StartFrame(bool vsync_requested);
+  // Before a frame: with vertical sync, sleeps until one refresh period plus the last
+  // presentation time has passed since the previous frame's start. Returns the clock's reading.
+  int WaitForTurn(bool vsync_requested);
+  // The start of a frame at `now` (WaitForTurn's reading, or one a replay puts in its place):
+  // samples the frame rate and returns the milliseconds since the previous frame's start.
+  int StartFrame(int now);
   // The end of a frame: `present_time` is what presenting it took, in ms.
   void EndFrame(int present_time);
 

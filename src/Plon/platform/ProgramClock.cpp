@@ -22,6 +22,13 @@ void ProgramClock::Stop() {
   gOriginMicro = 0;
 }
 
+void ProgramClock::AdvanceTo(int ms) {
+  int ahead = ms - GetTime();
+  if (ahead <= 0) return;
+  gOriginMs -= ahead;
+  gOriginMicro -= int64_t(ahead) * 1000;
+}
+
 int ProgramClock::GetTime() { return Os::GetTime() - gOriginMs; }
 
 int64_t ProgramClock::GetTimeMicro() { return Os::GetTimeMicro() - gOriginMicro; }

@@ -27,10 +27,13 @@ class ScriptedClock : public PacingClock {
   std::vector<int> sleeps;
 };
 
+// A frame's start as System::Think makes it when nothing replaces the clock's reading.
+int StartFrame(FramePacer& pacer, bool vsync) { return pacer.StartFrame(pacer.WaitForTurn(vsync)); }
+
 // One frame as System::Think runs it: `work` ms pass between the frame's start and its
 // presentation, which takes `present` ms.
 int RunFrame(FramePacer& pacer, ScriptedClock& clock, bool vsync, int work, int present) {
-  int dt = pacer.StartFrame(vsync);
+  int dt = StartFrame(pacer, vsync);
   clock.now += work + present;
   pacer.EndFrame(present);
   return dt;
@@ -38,43 +41,43 @@ int RunFrame(FramePacer& pacer, ScriptedClock& clock, bool vsync, int work, int 
 
 TEST(FramePacerTest, VsyncAt60HzStartsFramesAPeriodPlusPresentationApart) {
   ScriptedClock clock;
-  FramePacer pacer(&clock);
+  FramePacer pacer(&clock, clock.now);
   // The first frame is measured from the pacer's creation.
-  EXPECT_EQ(pacer.StartFrame(true), 16);
+  EXPECT_EQ(StartFrame(pacer, true), 16);
   clock.now += 2;  // presenting takes 2 ms
   pacer.EndFrame(2);
   // 16 ms of the period and 2 ms of presenting: the next frame starts 18 ms after the first.
-  EXPECT_EQ(pacer.StartFrame(true), 18);
+  EXPECT_EQ(StartFrame(pacer, true), 18);
   EXPECT_EQ(clock.sleeps, std::vector<int>({16, 16}));
   EXPECT_EQ(clock.now, 1034);
 }
 
 TEST(FramePacerTest, PacingSleepsTheWholeRemainderAndChecksAgainAfterwards) {
   ScriptedClock clock;
-  FramePacer pacer(&clock);
+  FramePacer pacer(&clock, clock.now);
   RunFrame(pacer, clock, true, 0, 0);
   clock.sleeps.clear();
   // Sleeps that end early are repeated for what is left; nothing spins.
   clock.early_wakeups = true;
-  EXPECT_EQ(pacer.StartFrame(true), 16);
+  EXPECT_EQ(StartFrame(pacer, true), 16);
   EXPECT_EQ(clock.sleeps, std::vector<int>({16, 8, 4, 2, 1}));
 }
 
 TEST(FramePacerTest, FramesLongerThanThePeriodDoNotSleep) {
   ScriptedClock clock;
-  FramePacer pacer(&clock);
+  FramePacer pacer(&clock, clock.now);
   RunFrame(pacer, clock, true, 30, 0);
   clock.sleeps.clear();
-  EXPECT_EQ(pacer.StartFrame(true), 30);
+  EXPECT_EQ(StartFrame(pacer, true), 30);
   EXPECT_TRUE(clock.sleeps.empty());
 }
 
 TEST(FramePacerTest, WithoutVsyncNeverSleepsAndDtIsTheRawTime) {
   ScriptedClock clock;
-  FramePacer pacer(&clock);
+  FramePacer pacer(&clock, clock.now);
   int previous_work = 0;
   for (int work : {0, 3, 7, 0, 1, 250}) {
-    EXPECT_EQ(pacer.StartFrame(false), previous_work);
+    EXPECT_EQ(StartFrame(pacer, false), previous_work);
     clock.now += work;
     pacer.EndFrame(0);
     previous_work = work;
@@ -86,21 +89,21 @@ TEST(FramePacerTest, WithoutVsyncNeverSleepsAndDtIsTheRawTime) {
 TEST(FramePacerTest, UnknownRefreshRateLeavesOnlyThePresentationTime) {
   ScriptedClock clock;
   clock.refresh_rate = 0;  // what a virtual display reports
-  FramePacer pacer(&clock);
-  EXPECT_EQ(pacer.StartFrame(true), 0);
+  FramePacer pacer(&clock, clock.now);
+  EXPECT_EQ(StartFrame(pacer, true), 0);
   clock.now += 5;  // presenting took 5 ms
   pacer.EndFrame(5);
-  EXPECT_EQ(pacer.StartFrame(true), 5);
+  EXPECT_EQ(StartFrame(pacer, true), 5);
   clock.now += 1;
   pacer.EndFrame(1);
-  EXPECT_EQ(pacer.StartFrame(true), 1);
+  EXPECT_EQ(StartFrame(pacer, true), 1);
   EXPECT_TRUE(clock.sleeps.empty());
 }
 
 TEST(FramePacerTest, RefreshRateIsReadOnTheFirstFrameThenAboutOncePerSecond) {
   ScriptedClock clock;
   clock.refresh_rate = 100;
-  FramePacer pacer(&clock);
+  FramePacer pacer(&clock, clock.now);
   RunFrame(pacer, clock, true, 0, 0);
   EXPECT_EQ(clock.refresh_queries, 1);
   EXPECT_EQ(pacer.refresh_rate(), 100);
@@ -119,9 +122,22 @@ TEST(FramePacerTest, RefreshRateIsReadOnTheFirstFrameThenAboutOncePerSecond) {
   EXPECT_EQ(clock.refresh_queries, 3);
 }
 
+TEST(FramePacerTest, AFrameStartedAtAReadingOfItsOwnMeasuresFromIt) {
+  ScriptedClock clock;
+  FramePacer pacer(&clock, 0);
+  // The first frame counts from the start time, whatever the clock read when the pacer was made.
+  EXPECT_EQ(StartFrame(pacer, false), 1000);
+  pacer.EndFrame(0);
+  // Readings that are not the clock's (a replay's) set dt and the next frame's base alike.
+  EXPECT_EQ(pacer.StartFrame(1016), 16);
+  pacer.EndFrame(0);
+  EXPECT_EQ(pacer.StartFrame(1049), 33);
+  EXPECT_TRUE(clock.sleeps.empty());
+}
+
 TEST(FramePacerTest, FramesAreCountedAtTheirEnd) {
   ScriptedClock clock;
-  FramePacer pacer(&clock);
+  FramePacer pacer(&clock, clock.now);
   EXPECT_EQ(pacer.frame_count(), 0);
   for (int i = 0; i < 5; ++i) RunFrame(pacer, clock, false, 1, 0);
   EXPECT_EQ(pacer.frame_count(), 5);
@@ -129,7 +145,7 @@ TEST(FramePacerTest, FramesAreCountedAtTheirEnd) {
 
 TEST(FramePacerTest, FrameRateSamplesAreAtLeast50msApart) {
   ScriptedClock clock;
-  FramePacer pacer(&clock);
+  FramePacer pacer(&clock, clock.now);
   // Frame 0 at t = 0 takes sample 0 (no rate yet); frames at 10, 20, 30, 40 take none.
   for (int i = 0; i < 5; ++i) RunFrame(pacer, clock, false, 10, 0);
   EXPECT_EQ(pacer.frame_rate(), 0.0f);
@@ -148,7 +164,7 @@ TEST(FramePacerTest, FrameRateSamplesAreAtLeast50msApart) {
 
 TEST(FramePacerTest, FrameRateMeasuresFromSampleZeroThenOverTheLast20Samples) {
   ScriptedClock clock;
-  FramePacer pacer(&clock);
+  FramePacer pacer(&clock, clock.now);
   // One frame every 50 ms: every frame is a sample. Sample k is taken with k frames counted.
   for (int k = 0; k < 20; ++k) {
     RunFrame(pacer, clock, false, 50, 0);
@@ -175,7 +191,7 @@ TEST(FramePacerTest, FrameRateMeasuresFromSampleZeroThenOverTheLast20Samples) {
 TEST(FramePacerTest, AStoppedClockNeverDividesByZero) {
   ScriptedClock clock;
   clock.now = 0;
-  FramePacer pacer(&clock);
+  FramePacer pacer(&clock, clock.now);
   for (int i = 0; i < 100; ++i) RunFrame(pacer, clock, false, 0, 0);
   EXPECT_EQ(pacer.frame_rate(), 0.0f);
   EXPECT_EQ(pacer.frame_count(), 100);

@@ -20,6 +20,7 @@ Option<bool> gHelp("help", false, "Get help");
 Option<std::string> gName("player-name", "nobody", "A string");
 Option<int> gCount("count", 3, "An int");
 Option<float> gScale("scale", 1.5f, "A float");
+Option<std::vector<std::string>> gShots("shot-at", {"1:a"}, "A list");
 
 // Runs the parser over `args` (after a program name) and a settings file holding `settings`
 // (none when null); returns what is left of the arguments.
@@ -90,6 +91,15 @@ TEST(ParseOptions, TypedValues) {
   EXPECT_EQ(gCount.value, 12);  // the decimal reading of the text, as atoi gives it
   EXPECT_EQ(gName.value, "");
   EXPECT_TRUE(std::isinf(gScale.value));
+}
+
+TEST(ParseOptions, AListTakesEverySettingInOrderFileFirst) {
+  Parse({"--shot-at=2:b", "--count=1", "--shot-at=3:c"}, "shot-at=1:f\n");
+  EXPECT_EQ(gShots.value, (Args{"1:a", "1:f", "2:b", "3:c"}));
+  EXPECT_EQ(gShots.source, kOptionCommandLine);
+  Parse({});
+  EXPECT_EQ(gShots.value, (Args{"1:a"}));
+  EXPECT_EQ(gShots.source, kOptionDefault);
 }
 
 TEST(ParseOptions, TakesOnlyLeadingDoubleDashArgumentsAndRemovesThem) {
@@ -191,6 +201,7 @@ TEST(ParseOptionsDeathTest, MalformedEntriesFailTheirChecks) {
       {{"--nocount=2"}, "Error at vesk/args.cpp:[0-9]+ - !isBoolNo && eq"},
       {{"--player-name"}, "Error at vesk/args.cpp:[0-9]+ - !isBoolNo && eq"},
       {{"--noscale=1"}, "Error at vesk/args.cpp:[0-9]+ - !isBoolNo && eq"},
+      {{"--shot-at"}, "Error at vesk/args.cpp:[0-9]+ - !isBoolNo && eq"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
@@ -259,7 +270,12 @@ TEST(HostOptions, HelpPrintsTheNoteAndEveryOptionAndExitsZero) {
             "game: Run the game in this folder (--game=DIR)\n"
             "help: Get help\n"
             "new: Write a small working game into a new folder (--new=DIR)\n"
+            "record: Write what every frame takes from the outside world to FILE\n"
+            "replay: Run the game on the recording FILE instead of the devices and the clock\n"
+            "replayexit: End the program when the replay ends, not go on with live input\n"
+            "replaypace: Replay at the recorded pace, not as fast as frames draw\n"
             "report: Attempt to report errors\n"
+            "screenshotat: FRAME:FILE saves the picture of that frame (may be given many times)\n"
             "watch: Reload the scripts when a file under data/ changes; a script error pauses "
             "the game\n");
   EXPECT_NE(r.err.find("] report: Attempt to report errors\n\n"), std::string::npos) << r.err;
