@@ -65,7 +65,10 @@ PlonKey KeyFromScriptName(std::string_view id) {
   for (const NamedKey& named : kQueryNames)
     if (id == named.name) return named.key;
   const unsigned char code = static_cast<unsigned char>(id[0]);
-  return code < 128 ? KeyboardKey(code) : kNoKey;
+  if (code < 128) return KeyboardKey(code);
+  // A single byte past ASCII reaches the keys that type nothing (F1 is "\129"); longer names
+  // that start there are UTF-8 text, which names no key.
+  return id.size() == 1 ? KeyboardKey(code) : kNoKey;
 }
 
 const char* ScriptNameOfKey(const PlonKey& key) {
