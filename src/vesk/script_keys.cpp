@@ -1,6 +1,7 @@
 // vesk/script_keys: the two key-name tables of the scripts.
 #include "vesk/script_keys.h"
 
+#include "vesk/script_errors.h"
 #include "vesk/util.h"
 
 namespace {
@@ -61,6 +62,7 @@ struct CharacterNames {
 }  // namespace
 
 PlonKey KeyFromScriptName(std::string_view id) {
+  if (id.empty()) LogRunningScriptCallSite();
   CHECK(id.size() > 0);
   for (const NamedKey& named : kQueryNames)
     if (id == named.name) return named.key;
