@@ -13,6 +13,7 @@
 #include "vesk/script_errors.h"
 #include "vesk/script_globals.h"
 #include "vesk/script_layer.h"
+#include "vesk/script_library.h"
 #include "vesk/texture_api.h"
 #include "vesk/util.h"
 
@@ -126,6 +127,7 @@ void StartScripting(int argc, char** argv) {
   CHECK(L);
   gScriptState = L;
   luaL_openlibs(L);
+  AddScriptLibraryPath(L);
   ForgetUndefinedCallbacks();
   OpenGlBinding(L);
   OpenGlExtBinding(L);

@@ -47,14 +47,14 @@ inline std::vector<std::string> LogMessages(const std::string& log) {
 // `files` maps paths relative to the game directory to their content. A game that presses keys
 // itself (xdotool) gets a display of its own, so that no other test's window takes the focus.
 // `env` entries ("NAME=value") override the environment, whose sound output is OpenAL Soft's
-// null driver.
+// null driver. Without `prelude`, wrap.lua is the test's code alone.
 inline GameRun RunGame(const std::string& wrap_lua,
                        const std::map<std::string, std::string>& files = {},
                        const std::vector<std::string>& args = {}, bool own_display = false,
-                       const std::vector<std::string>& env = {}) {
+                       const std::vector<std::string>& env = {}, bool prelude = true) {
   GameRun run;
   run.dir = MakeTempDir();
-  WriteFile(run.dir + "/data/wrap.lua", std::string(kGamePrelude) + wrap_lua);
+  WriteFile(run.dir + "/data/wrap.lua", (prelude ? std::string(kGamePrelude) : "") + wrap_lua);
   for (const auto& [path, content] : files) WriteFile(run.dir + "/" + path, content);
   const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
   if (FileExists(font)) WriteFile(run.dir + "/Chunkfive.otf", ReadFile(font));
