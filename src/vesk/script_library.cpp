@@ -1,21 +1,27 @@
 // vesk/script_library: the standard library's folders in package.path.
 #include "vesk/script_library.h"
 
+#include <unistd.h>
 #include <lua.hpp>
 
 #include <string>
 #include <vector>
 
+#include "vesk/game_folder.h"
 #include "vesk/os.h"
 #include "vesk/util.h"
 
 namespace {
 
-// The folders that may hold the library, most specific first.
+// The folders that hold the library, most specific first: "lua" beside the executable (the
+// build tree links it there), then the installed one in the share folder.
 std::vector<std::string> ScriptLibraryFolders() {
   const std::string exe = GetExeName();
   const std::string exe_dir = exe.substr(0, exe.rfind('/') + 1);
-  return {exe_dir + "lua/"};
+  std::vector<std::string> folders;
+  for (const std::string& folder : {exe_dir + "lua/", GetShareDirectory() + "lua/"})
+    if (access(folder.c_str(), R_OK) == 0) folders.push_back(folder);
+  return folders;
 }
 
 }  // namespace
