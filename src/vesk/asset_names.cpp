@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "vesk/script_errors.h"
 #include "vesk/util.h"
 
 namespace {
@@ -66,4 +67,11 @@ void LogAssetNotFound(const std::string& where, const std::string& call, const c
   }
   LOG("Names carry no extension, the host adds it: \"%s\" would look for %s", stem.c_str(),
       JoinPaths(stem_paths, nullptr).c_str());
+}
+
+void WarnNameWithExtension(const std::string& call, const std::string& name, AssetPaths paths_for) {
+  if (!gDeveloperWarnings || NameExtension(name).empty() || !FirstTimeThisState(call)) return;
+  LOG("%s%s: names carry no extension, the host adds it: this looks for %s",
+      RunningScriptCallSite().where.c_str(), call.c_str(),
+      JoinPaths(paths_for(name), nullptr).c_str());
 }

@@ -19,3 +19,8 @@ using AssetPaths = std::vector<std::string> (*)(const std::string& name);
 // name without it loads, or where it would be looked for.
 void LogAssetNotFound(const std::string& where, const std::string& call, const char* kind,
                       const std::string& name, AssetPaths paths_for);
+
+// For a game's developer (gDeveloperWarnings), once per name and script state: a name with an
+// extension is looked for with another added; logs "<script line><call>: names carry no
+// extension, the host adds it: this looks for <paths>".
+void WarnNameWithExtension(const std::string& call, const std::string& name, AssetPaths paths_for);

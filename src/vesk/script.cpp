@@ -50,6 +50,16 @@ int ProtectedCall(lua_State* L, int num_args, int results) {
   return status;
 }
 
+// Logs the error's text, and the line that explains it where a bound function noted one;
+// returns both, as logged.
+std::string LogScriptErrorText(const std::string& message) {
+  LOG("%s", message.c_str());
+  const std::string explanation = TakeErrorExplanation(message);
+  if (explanation.empty()) return message;
+  LOG("%s", explanation.c_str());
+  return message + "\n" + explanation;
+}
+
 void RecordScriptError(const std::string& message, const std::string& traceback) {
   if (!kept.on || kept.first) return;
   kept.first = std::make_unique<ScriptError>(ScriptError{message, traceback});
@@ -82,8 +92,7 @@ void FailScriptCall(ScriptFailure how) {
   // Taken before the hand-over, whose own failure would keep another.
   const std::string traceback = TakeScriptTraceback(L);
   if (how == ScriptFailure::kCrash) LOG("Crash\n");
-  const std::string message = ScriptErrorText(L);
-  LOG("%s", message.c_str());
+  const std::string message = LogScriptErrorText(ScriptErrorText(L));
   RecordScriptError(message, traceback);
   if (how != ScriptFailure::kPlain) SaveScriptState();
   // After the failed check's line, which tests and readers find where it always was.
@@ -111,7 +120,7 @@ bool LoadScriptFile(const char* name) {
   }
   // The game's own error (a syntax error with its file and line, say) comes from data/; the
   // fallback's, which the check reports, is usually only that vesk/ has no such file.
-  LOG("%s", data_error.c_str());
+  data_error = LogScriptErrorText(data_error);
   if (!data_traceback.empty()) LOG("%s", data_traceback.c_str());
   LOG("The game's scripts did not run: data/%s must exist in the working directory and run "
       "without error (docs/scripting.md shows a minimal game)\n", name);
@@ -128,7 +137,7 @@ void StartScripting(int argc, char** argv) {
   gScriptState = L;
   luaL_openlibs(L);
   AddScriptLibraryPath(L);
-  ForgetUndefinedCallbacks();
+  ForgetScriptWarnings();
   OpenGlBinding(L);
   OpenGlExtBinding(L);
   RegisterScriptGlobals(L);

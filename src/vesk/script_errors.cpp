@@ -8,10 +8,13 @@
 #include <cstring>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "vesk/bind/bind.h"
 #include "vesk/engine_api_stack.h"
 #include "vesk/util.h"
+
+bool gDeveloperWarnings = false;
 
 const char* const kHostCallbackNames[8] = {"generic_wrap", "wrap_init", "de_fuckshit", "UI_Key",
                                            "render",       "UI_Loop",   "gcstep",      "fuckshit"};
@@ -52,10 +55,18 @@ const char* CallbackUse(std::string_view name) {
   return "the host calls it";
 }
 
-std::set<std::string>& LoggedUndefined() {
-  static auto* names = new std::set<std::string>;
-  return *names;
+// The keys FirstTimeThisState was asked about in this state.
+std::set<std::string>& LoggedOnce() {
+  static auto* keys = new std::set<std::string>;
+  return *keys;
 }
+
+// The explanation NoteErrorExplanation keeps for the error being raised.
+struct ErrorExplanation {
+  std::string message;
+  std::string line;
+};
+ErrorExplanation noted_explanation;
 
 // Lower case without underscores: "UI_loop" and "uiLoop" both read "uiloop".
 std::string LooseName(std::string_view name) {
@@ -96,13 +107,13 @@ std::string TakeScriptTraceback(lua_State* L) {
 }
 
 void LogUndefinedCallback(const char* name) {
-  if (!LoggedUndefined().insert(name).second) return;
+  if (!FirstTimeThisState(std::string("undefined ") + name)) return;
   LOG("%s is not defined: %s. Define it in data/wrap.lua, or require(\"tolvane\") for a default "
       "of every callback (docs/scripting.md, The calling protocol)",
       name, CallbackUse(name));
 }
 
-void ForgetUndefinedCallbacks() { LoggedUndefined().clear(); }
+void ForgetScriptWarnings() { LoggedOnce().clear(); }
 
 void WarnMisspeltCallbacks(lua_State* L) {
   std::string loose_names[8];
@@ -149,3 +160,17 @@ void LogScriptCallSite(const ScriptCallSite& site) {
 }
 
 void LogRunningScriptCallSite() { LogScriptCallSite(RunningScriptCallSite()); }
+
+void NoteErrorExplanation(const char* message, std::string line) {
+  noted_explanation = {message ? message : "", std::move(line)};
+}
+
+std::string TakeErrorExplanation(const std::string& message) {
+  ErrorExplanation noted = std::move(noted_explanation);
+  noted_explanation = {};
+  const bool same_error =
+      !noted.message.empty() && message.compare(0, noted.message.size(), noted.message) == 0;
+  return same_error ? noted.line : "";
+}
+
+bool FirstTimeThisState(const std::string& key) { return LoggedOnce().insert(key).second; }

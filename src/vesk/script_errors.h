@@ -20,8 +20,8 @@ std::string TakeScriptTraceback(lua_State* L);
 
 // Logs "<name> is not defined" with what the host needs it for, once per name and state.
 void LogUndefinedCallback(const char* name);
-// Forgets the names logged so far, for a new state.
-void ForgetUndefinedCallbacks();
+// Forgets the keys of FirstTimeThisState (and the callbacks logged undefined), for a new state.
+void ForgetScriptWarnings();
 // Logs each global whose name differs from a callback's only in case or underscores ("UI_loop",
 // "fuckShit"): the host never calls it.
 void WarnMisspeltCallbacks(lua_State* L);
@@ -41,3 +41,22 @@ ScriptCallSite RunningScriptCallSite();
 void LogScriptCallSite(const ScriptCallSite& site);
 // The same for the bound host function running now.
 void LogRunningScriptCallSite();
+
+// Notes the line that explains an error a bound function is about to raise with `message`
+// (which the scripts see unchanged): if that error ends the call into the scripts, the line is
+// logged after the error's own (see TakeErrorExplanation).
+void NoteErrorExplanation(const char* message, std::string line);
+// The line noted for the error whose text is `message`, or starts with it (a generic_wrap may
+// add a traceback), or "" when there is none; forgets the note.
+std::string TakeErrorExplanation(const std::string& message);
+
+// ---------------------------------------------------------------------------------------------
+// Warnings for a game's developer
+//
+// Lines that only someone editing the scripts needs (a key name that is not one, a picture
+// named with its extension): on in watch mode, off for players.
+
+extern bool gDeveloperWarnings;
+
+// True the first time it is asked about `key` in this script state: for lines logged once.
+bool FirstTimeThisState(const std::string& key);

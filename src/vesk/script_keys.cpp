@@ -1,6 +1,8 @@
 // vesk/script_keys: the two key-name tables of the scripts.
 #include "vesk/script_keys.h"
 
+#include <string>
+
 #include "vesk/script_errors.h"
 #include "vesk/util.h"
 
@@ -59,6 +61,18 @@ struct CharacterNames {
   }
 };
 
+// For a game's developer: a name longer than one character that is no key name (see
+// KeyFromScriptName) is a mistake, which reads its first character or nothing.
+void WarnUnknownKeyName(std::string_view id) {
+  const std::string name(id);
+  if (!FirstTimeThisState("key name " + name)) return;
+  const std::string meaning = static_cast<unsigned char>(id[0]) < 128
+                                  ? "it means the key that types \"" + name.substr(0, 1) + "\""
+                                  : "it names no key";
+  LOG("%s\"%s\" is not a key name; %s (docs/scripting.md, Keys and the mouse, lists the names)",
+      RunningScriptCallSite().where.c_str(), name.c_str(), meaning.c_str());
+}
+
 }  // namespace
 
 PlonKey KeyFromScriptName(std::string_view id) {
@@ -66,6 +80,7 @@ PlonKey KeyFromScriptName(std::string_view id) {
   CHECK(id.size() > 0);
   for (const NamedKey& named : kQueryNames)
     if (id == named.name) return named.key;
+  if (id.size() > 1 && gDeveloperWarnings) WarnUnknownKeyName(id);
   const unsigned char code = static_cast<unsigned char>(id[0]);
   if (code < 128) return KeyboardKey(code);
   // A single byte past ASCII reaches the keys that type nothing (F1 is "\129"); longer names

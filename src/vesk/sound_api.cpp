@@ -35,6 +35,11 @@ void TidyPlayedSounds() {
   gPlayedSounds.erase(ended, gPlayedSounds.end());
 }
 
+// How the log names the call that asked for a sound: PlaySound_Core("hit", ...).
+std::string SoundCall(const std::string& function, const std::string& name) {
+  return function.empty() ? "The sound \"" + name + "\"" : function + "(\"" + name + "\", ...)";
+}
+
 }  // namespace
 
 bool SoundSystemOpen() {
@@ -55,6 +60,9 @@ std::vector<std::string> SoundEffectPaths(const std::string& name) {
 }
 
 std::unique_ptr<SoundSample> LoadSoundEffect(const std::string& name, float volume) {
+  if (gDeveloperWarnings)
+    WarnNameWithExtension(SoundCall(RunningScriptCallSite().function, name), name,
+                          &SoundEffectPaths);
   for (const std::string& path : SoundEffectPaths(name)) {
     InputStream stream(path);
     if (std::unique_ptr<SoundSample> sample = SoundSample::Load(stream, false, volume))
@@ -65,11 +73,7 @@ std::unique_ptr<SoundSample> LoadSoundEffect(const std::string& name, float volu
   const ScriptCallSite site = fatal ? RunningScriptCallSite() : ScriptCallSite();
   LogScriptCallSite(site);
   LOG("Cannot find sound effect %s\n", name.c_str());
-  if (fatal) {
-    const std::string call = site.function.empty() ? "The sound \"" + name + "\""
-                                                   : site.function + "(\"" + name + "\", ...)";
-    LogAssetNotFound("", call, "sound", name, &SoundEffectPaths);
-  }
+  if (fatal) LogAssetNotFound("", SoundCall(site.function, name), "sound", name, &SoundEffectPaths);
   if (fatal) CHECK(0);
   return nullptr;
 }

@@ -31,6 +31,7 @@ std::vector<std::string> ScriptTexturePaths(const std::string& name) {
 
 WrappedTex* LoadScriptTexture(const char* name) {
   const std::string base = name;
+  WarnNameWithExtension("Texture(\"" + base + "\")", base, &ScriptTexturePaths);
   for (const std::string& path : ScriptTexturePaths(base)) {
     if (std::unique_ptr<Image> image = Image::Load(InputStream(path))) {
       ScriptTextures().push_back(std::make_unique<WrappedTex>(std::move(image), base));

@@ -188,4 +188,114 @@ TEST(ScriptErrors, HostChecksLogTheScriptLineFirst) {
   }
 }
 
+// A gl.* argument error keeps its message, which is all a script sees; when it ends the game the
+// log's next line points at the call: the script line, the types given and what is wrong.
+TEST(ScriptErrors, GlArgumentErrorsThatEndTheGameNameTheCallTheArgumentAndTheType) {
+  struct Case {
+    const char* code;
+    const char* message;
+    const char* explanation;
+  } cases[] = {
+      {"local function tint(c) gl.Color(c, c, c) end\nfunction render() tint(nil) end",
+       "incorrect argument to function 'gl.Color'",
+       "data/wrap.lua:10: in a call to gl.Color(nil, nil, nil): argument 1 should be a number, "
+       "not nil"},
+      {"function wrap_init() gl.Enable('BLEN') end",
+       "incorrect string argument to function 'gl.Enable'",
+       "data/wrap.lua:10: in a call to gl.Enable(string): argument 1, \"BLEN\", names no GL "
+       "constant"},
+      {"function wrap_init() gl.Translate(1, 2) end",
+       "incorrect argument to function 'gl.Translate'",
+       "data/wrap.lua:10: in a call to gl.Translate(number, number): argument 3 (a number) is "
+       "missing"},
+      {"function wrap_init() gl.BlendFunc('SRC_ALPHA', {}) end",
+       "incorrect argument to function 'gl.BlendFunc'",
+       "data/wrap.lua:10: in a call to gl.BlendFunc(string, table): argument 2 should be a GL "
+       "constant's name, not a table"},
+      {"function wrap_init() gl.Vertex(1) end", "incorrect argument to function 'gl.Vertex'",
+       "data/wrap.lua:10: in a call to gl.Vertex(number): the arguments do not fit it "
+       "(docs/scripting.md lists what each gl function takes)"},
+      // In wrap.lua's own chunk, and through the standard library's generic_wrap, which adds
+      // the traceback.
+      {"gl.Ortho(0, 1, 0, 1, 0, 'far')", "incorrect string argument to function 'gl.Ortho'",
+       "data/wrap.lua:10: in a call to gl.Ortho(number, number, number, number, number, string): "
+       "argument 6 should be a number, not a string"},
+      {"generic_wrap = nil require('tolvane')\nfunction UI_Loop() gl.Rotate(true) end",
+       "incorrect argument to function 'gl.Rotate'",
+       "data/wrap.lua:11: in a call to gl.Rotate(boolean): argument 1 should be a number, not a "
+       "boolean"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    GameRun run = RunGame(c.code);
+    EXPECT_EQ(run.process.exit_code, 1);
+    const int explanation = IndexOf(run, c.explanation);
+    ASSERT_GT(explanation, 0) << run.process.err;
+    EXPECT_EQ(run.messages[explanation - 1].rfind(c.message, 0), 0u) << run.process.err;
+  }
+}
+
+TEST(ScriptErrors, GlArgumentErrorCaughtByPcallKeepsItsMessageAndLogsNothing) {
+  GameRun run = RunGame(R"lua(
+function wrap_init()
+  print(pcall(gl.Color, nil, nil, nil))
+  print(pcall(gl.Enable, "BLEN"))
+  TriggerExit()
+end
+)lua");
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "false\tincorrect argument to function 'gl.Color'")) << run.process.err;
+  EXPECT_TRUE(Logged(run, "false\tincorrect string argument to function 'gl.Enable'"))
+      << run.process.err;
+  EXPECT_EQ(run.process.err.find("in a call to gl."), std::string::npos) << run.process.err;
+}
+
+// A developer's mistakes that a player's game lives with: a key name that is not one, pictures
+// and sounds named with their extension. Warned about once per name with --watch, and never
+// without it.
+TEST(ScriptErrors, WatchModeWarnsOnceAboutKeyNamesAndNamesWithExtensions) {
+  const std::string dir = MakeTempDir();
+  WritePngFile(dir + "/ball.png", SolidPicture(4, 4, 255, 0, 0, 255));
+  const std::string game = R"lua(
+function wrap_init()
+  for i = 1, 2 do
+    IsKeyDownFrame("space")
+    WasKeyPressed_Frame("left")
+    WasKeyReleased_Frame("\200\201")
+    IsKeyDownFrame("arrow_left") IsKeyDownFrame(" ") IsKeyDownFrame("\129")
+    Texture("ball.png")
+    Texture("ball")
+    PlaySound_Core("hit.wav", 1)
+  end
+  TriggerExit()
+end
+)lua";
+  const std::map<std::string, std::string> files = {
+      {"data/ball.png", ReadFile(dir + "/ball.png")},
+      {"data/hit.wav.wav", EncodeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 2205)}};
+  const std::vector<std::string> warnings = {
+      "data/wrap.lua:13: \"space\" is not a key name; it means the key that types \"s\" "
+      "(docs/scripting.md, Keys and the mouse, lists the names)",
+      "data/wrap.lua:14: \"left\" is not a key name; it means the key that types \"l\" "
+      "(docs/scripting.md, Keys and the mouse, lists the names)",
+      "data/wrap.lua:15: \"\310\311\" is not a key name; it names no key (docs/scripting.md, Keys "
+      "and the mouse, lists the names)",
+      "data/wrap.lua:17: Texture(\"ball.png\"): names carry no extension, the host adds it: this "
+      "looks for data/ball.png.png, data/ball.png.jpg, ball.png.png and ball.png.jpg",
+      "data/wrap.lua:19: PlaySound_Core(\"hit.wav\", ...): names carry no extension, the host "
+      "adds it: this looks for data/hit.wav.caf, data/hit.wav.ogg, data/hit.wav.wav and "
+      "data/hit.wav.flac"};
+
+  GameRun watched = RunGame(game, files, {"--watch"});
+  EXPECT_EQ(watched.process.exit_code, 0) << watched.process.err;
+  for (const std::string& warning : warnings)
+    EXPECT_EQ(std::count(watched.messages.begin(), watched.messages.end(), warning), 1)
+        << warning << watched.process.err;
+
+  GameRun played = RunGame(game, files);
+  EXPECT_EQ(played.process.exit_code, 0) << played.process.err;
+  for (const char* part : {"is not a key name", ": names carry no extension"})
+    EXPECT_EQ(played.process.err.find(part), std::string::npos) << part << played.process.err;
+}
+
 }  // namespace
