@@ -27,6 +27,22 @@ int IndexMatching(const GameRun& run, const std::string& pattern) {
   return -1;
 }
 
+// The log lines next to the first that is `line`, in a game that must fail.
+struct Neighbours {
+  std::string before, after;  // "" where there is none
+  std::string log;
+};
+Neighbours AroundLineOfFailingGame(const std::string& code, const std::string& line) {
+  GameRun run = RunGame(code);
+  EXPECT_EQ(run.process.exit_code, 1);
+  const int at = IndexOf(run, line);
+  EXPECT_GE(at, 0) << line << run.process.err;
+  Neighbours around{"", "", run.process.err};
+  if (at > 0) around.before = run.messages[at - 1];
+  if (at >= 0 && size_t(at + 1) < run.messages.size()) around.after = run.messages[at + 1];
+  return around;
+}
+
 size_t Occurrences(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -179,12 +195,8 @@ TEST(ScriptErrors, HostChecksLogTheScriptLineFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    GameRun run = RunGame(c.code);
-    EXPECT_EQ(run.process.exit_code, 1);
-    const int site = IndexOf(run, c.site);
-    ASSERT_GE(site, 0) << run.process.err;
-    ASSERT_LT(size_t(site + 1), run.messages.size());
-    EXPECT_TRUE(std::regex_match(run.messages[site + 1], std::regex(c.check))) << run.process.err;
+    const Neighbours around = AroundLineOfFailingGame(c.code, c.site);
+    EXPECT_TRUE(std::regex_match(around.after, std::regex(c.check))) << around.log;
   }
 }
 
@@ -227,11 +239,8 @@ TEST(ScriptErrors, GlArgumentErrorsThatEndTheGameNameTheCallTheArgumentAndTheTyp
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    GameRun run = RunGame(c.code);
-    EXPECT_EQ(run.process.exit_code, 1);
-    const int explanation = IndexOf(run, c.explanation);
-    ASSERT_GT(explanation, 0) << run.process.err;
-    EXPECT_EQ(run.messages[explanation - 1].rfind(c.message, 0), 0u) << run.process.err;
+    const Neighbours around = AroundLineOfFailingGame(c.code, c.explanation);
+    EXPECT_EQ(around.before.rfind(c.message, 0), 0u) << around.log;
   }
 }
 
