@@ -43,6 +43,7 @@ done
 collect frames_layout_bench BM_LayoutCleanTree 1
 collect input_think_bench 'BM_InputThink/1000/16$' 1000
 collect script_call_bench . 1000
+collect library_bench . 1000
 
 # One row: title, the measured benchmark, its reference (or -) and the target ratio (or -).
 row() {
@@ -63,6 +64,9 @@ row "gl.Vertex vs glVertex2d from C" BM_VertexFromLua BM_VertexFromC "<2"
 row "gl.Enable(enum) vs gl.Vertex" BM_EnableFromLua BM_VertexFromLua "<1.5"
 row "gl.BlendFunc(2 enums) vs gl.Vertex" BM_BlendFuncFromLua BM_VertexFromLua "<1.5"
 row "IsKeyDownFrame vs bare C function" BM_EngineIsKeyDownFrame BM_BareIsKeyDownFrame -
+for helper in Rectangle RectangleOutline Line Circle Picture Text; do
+  row "tolvane.draw helper vs raw gl: $helper" "BM_Library$helper" "BM_Raw$helper" "<1.2"
+done
 row "PNG 2048x2048 vs bare libpng" BM_PngImageLoad BM_PngBareLibpng "<1.25"
 row "JPEG 2048x2048 vs bare libjpeg" BM_JpegImageLoad BM_JpegBareLibjpeg "<1.25"
 row "layout pass, 10,001 clean frames" BM_LayoutCleanTree - -

@@ -144,6 +144,8 @@ struct Workload {
   std::vector<std::pair<std::string, std::string>> rows;  // title, unit
   // Appends one run's samples to the rows' figures (one per row).
   void (*collect)(const Run& run, std::vector<Figure*>& figures);
+  // The folder under bench/games whose LÖVE game runs, when not this workload's own.
+  std::string love_id = "";
 };
 
 void CollectStartup(const Run& run, std::vector<Figure*>& f) {
@@ -187,6 +189,9 @@ const std::vector<Workload>& Workloads() {
        &CollectIntervals<1000000, 1000000>},
       {"7_idle_memory", 3, 120, false, {{"7 idle demo game RSS, 300 frames", "MB"}},
        &CollectValuesInMb},
+      // Workload 4 drawn through the standard library; LÖVE runs its game of workload 4.
+      {"8_library_text", 5, 300, false, {{"8 the same via tolvane.draw.text", "ms"}},
+       &CollectIntervals<100, 1>, "4_text"},
   };
   return workloads;
 }
@@ -214,7 +219,7 @@ std::pair<fs::path, fs::path> PrepareGames(const Workload& workload) {
   CopyTree(games / "common/tolvane", ours / "data");
   CopyTree(games / workload.id / "tolvane", ours);
   CopyTree(games / "common/love", love);
-  CopyTree(games / workload.id / "love", love);
+  CopyTree(games / (workload.love_id.empty() ? workload.id : workload.love_id) / "love", love);
   fs::copy_file(games / "common/bench.lua", ours / "data/bench.lua",
                 fs::copy_options::overwrite_existing);
   fs::copy_file(games / "common/bench.lua", love / "bench.lua",

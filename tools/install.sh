@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the host and installs it: tolvane into PREFIX/bin, its default font and the scripting
-# guide into PREFIX/share/tolvane/. PREFIX is the first argument, else /usr/local as root and
+# Builds the host and installs it: tolvane into PREFIX/bin, its default font, the scripting
+# guide and the standard library for games (lua/) into PREFIX/share/tolvane/. PREFIX is the first argument, else /usr/local as root and
 # ~/.local otherwise. Any prefix works: the host finds its files relative to its executable.
 #   bash tools/install.sh [PREFIX]
 set -euo pipefail

@@ -2,24 +2,111 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "vesk/LuaGL_common.h"
 #include "vesk/bind/bind.h"
+#include "vesk/script_errors.h"
 
 namespace luagl {
 
-void ArgErrorDetail(lua_State* L, const char* detail) {
+namespace {
+
+// "gl.Color(nil, nil, nil)": the running function with the types of its `top` arguments.
+std::string CallWithTypes(lua_State* L, int top) {
+  constexpr int kShown = 8;
+  std::string call = std::string("gl.") + bind::FunctionName(L) + "(";
+  for (int i = 1; i <= top && i <= kShown; ++i) {
+    if (i > 1) call += ", ";
+    call += luaL_typename(L, i);
+  }
+  return call + (top > kShown ? ", ...)" : ")");
+}
+
+// "a number", "nil": a value's type as the explanations name it.
+std::string TypeWithArticle(lua_State* L, int index) {
+  const int type = lua_type(L, index);
+  if (type == LUA_TNIL || type == LUA_TNONE) return "nil";
+  const std::string name = lua_typename(L, type);
+  // "an integer", but "a userdata".
+  return (name[0] != 'u' && std::strchr("aeio", name[0]) ? "an " : "a ") + name;
+}
+
+const char* KindName(char kind) {
+  switch (kind) {
+    case 'n': return "a number";
+    case 'e': return "a GL constant's name";
+    case 'b': return "a boolean";
+    case 't': return "a table";
+    default: return "a string";
+  }
+}
+
+// Pushes the message (by `push_message`), which the scripts see as it is, and notes its
+// explanation for the log if the error ends the call into the scripts: "<script line>: in a
+// call to gl.<name>(<types>): <problem>".
+template <typename PushMessage>
+void PushExplainedMessage(lua_State* L, const std::string& problem, PushMessage push_message) {
+  const std::string explanation =
+      ScriptWhere(L) + "in a call to " + CallWithTypes(L, lua_gettop(L)) + ": " + problem;
+  push_message();
+  NoteErrorExplanation(lua_tostring(L, -1), explanation);
+}
+
+void PushArgMessage(lua_State* L, const char* detail) {
   lua_pushfstring(L, "incorrect argument to function 'gl.%s'%s", bind::FunctionName(L), detail);
+}
+
+void PushEnumMessage(lua_State* L) {
+  lua_pushfstring(L, "incorrect string argument to function 'gl.%s'", bind::FunctionName(L));
+}
+
+// Raised by the callers of these helpers once their strings are gone: no C++ object may be
+// alive across lua_error.
+[[noreturn]] void RaiseTop(lua_State* L) {
   lua_error(L);
   __builtin_unreachable();
+}
+
+const char kArgumentsDoNotFit[] =
+    "the arguments do not fit it (docs/scripting.md lists what each gl function takes)";
+
+std::string WrongTypeProblem(lua_State* L, int index, char kind) {
+  const std::string argument = "argument " + std::to_string(index);
+  if (lua_type(L, index) == LUA_TNONE) return argument + " (" + KindName(kind) + ") is missing";
+  return argument + " should be " + KindName(kind) + ", not " + TypeWithArticle(L, index);
+}
+
+std::string EnumNameProblem(lua_State* L, int index) {
+  const std::string argument = "argument " + std::to_string(index);
+  if (lua_type(L, index) != LUA_TSTRING)
+    return argument + " should be a GL constant's name (\"BLEND\"), not a number";
+  return argument + ", \"" + lua_tostring(L, index) + "\", names no GL constant";
+}
+
+}  // namespace
+
+void ArgErrorDetail(lua_State* L, const char* detail) {
+  PushExplainedMessage(L, kArgumentsDoNotFit, [&] { PushArgMessage(L, detail); });
+  RaiseTop(L);
 }
 
 void ArgError(lua_State* L) { ArgErrorDetail(L, ""); }
 
 void EnumError(lua_State* L) {
-  lua_pushfstring(L, "incorrect string argument to function 'gl.%s'", bind::FunctionName(L));
-  lua_error(L);
-  __builtin_unreachable();
+  PushExplainedMessage(L, "a constant it was given does not fit it, or an argument is not a number",
+                       [&] { PushEnumMessage(L); });
+  RaiseTop(L);
+}
+
+void ArgTypeError(lua_State* L, int index, char kind, bool enum_message) {
+  PushExplainedMessage(L, WrongTypeProblem(L, index, kind), [&] {
+    if (enum_message)
+      PushEnumMessage(L);
+    else
+      PushArgMessage(L, "");
+  });
+  RaiseTop(L);
 }
 
 void CheckArgs(lua_State* L, const char* kinds) {
@@ -32,7 +119,7 @@ void CheckArgs(lua_State* L, const char* kinds) {
       case 'b': fits = lua_isboolean(L, i); break;
       case 't': fits = lua_istable(L, i); break;
     }
-    if (!fits) ArgError(L);
+    if (!fits) ArgTypeError(L, i, kinds[i - 1]);
   }
 }
 
@@ -67,7 +154,10 @@ GLenum ParseEnumArg(lua_State* L, int index) {
 
 GLenum ToEnum(lua_State* L, int index) {
   GLenum value = ParseEnumArg(L, index);
-  if (value == kGlEnumError) EnumError(L);
+  if (value == kGlEnumError) {
+    PushExplainedMessage(L, EnumNameProblem(L, index), [&] { PushEnumMessage(L); });
+    RaiseTop(L);
+  }
   return value;
 }
 

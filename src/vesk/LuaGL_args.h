@@ -34,6 +34,10 @@ constexpr int64_t kMaxMeshPoints = int64_t{1} << 20;
 [[noreturn]] void EnumError(lua_State* L);
 // A message of the form "incorrect argument to function 'gl.<name>'<detail>".
 [[noreturn]] void ArgErrorDetail(lua_State* L, const char* detail);
+// ArgError (EnumError with `enum_message`) for the argument at `index`, which is not of the
+// `kind` CheckArgs names. Every error keeps its message; an error that ends the call into the
+// scripts also logs the script line, the argument's position and the type it should have.
+[[noreturn]] void ArgTypeError(lua_State* L, int index, char kind, bool enum_message = false);
 
 // Checks the kinds of arguments 1..n: 'n' number (numeric strings pass), 'e' and 's' string
 // (numbers pass), 'b' boolean, 't' table. Raises ArgError on the first mismatch.

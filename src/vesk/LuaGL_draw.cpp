@@ -25,7 +25,7 @@ size_t TableValues(lua_State* L, int index, double values[4]) {
 // Reads arguments 1..count, all of which must be numbers.
 void NumberValues(lua_State* L, int count, double values[4]) {
   for (int i = 1; i <= count; ++i) {
-    if (!lua_isnumber(L, i)) ArgError(L);
+    if (!lua_isnumber(L, i)) ArgTypeError(L, i, 'n');
     if (i <= 4) values[i - 1] = lua_tonumber(L, i);
   }
 }

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -135,13 +136,14 @@ int VectorArguments(lua_State* L, bool detail, T values[4]) {
   }
   if (!lua_isnumber(L, 1)) {
     if (detail) ArgErrorDetail(L, ", first isn't number");
-    ArgError(L);
+    ArgTypeError(L, 1, 'n');
   }
   for (int i = 2; i <= top; ++i) {
     if (!lua_isnumber(L, i)) {
-      if (!detail) ArgError(L);
-      lua_pushfstring(L, ", %d isn't number", i);
-      ArgErrorDetail(L, lua_tostring(L, -1));
+      if (!detail) ArgTypeError(L, i, 'n');
+      char text[32];
+      std::snprintf(text, sizeof text, ", %d isn't number", i);
+      ArgErrorDetail(L, text);
     }
     if (i <= 5) values[i - 2] = ElementFrom<T>(L, i);
   }

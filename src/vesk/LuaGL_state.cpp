@@ -104,7 +104,7 @@ int GlStencilOp(lua_State* L) {
 // A few functions report wrong numbers with the enum message; scripts may match on it.
 void CheckNumbersEnumMessage(lua_State* L, int count) {
   for (int i = 1; i <= count; ++i)
-    if (!lua_isnumber(L, i)) EnumError(L);
+    if (!lua_isnumber(L, i)) ArgTypeError(L, i, 'n', true);
 }
 
 int GlClearColor(lua_State* L) {
@@ -365,7 +365,7 @@ int GlTexGen(lua_State* L) {
 // Light, LightModel and Material: a table (the vector form) or a number.
 bool TableOrNumber(lua_State* L, int index) {
   if (lua_istable(L, index)) return true;
-  if (!lua_isnumber(L, index)) ArgError(L);
+  if (!lua_isnumber(L, index)) ArgTypeError(L, index, 'n');
   return false;
 }
 

@@ -34,6 +34,9 @@ bool IsKeyDownFrame(std::string_view id) {
 bool WasKeyPressed_Frame(std::string_view id) {
   return script_input->IsKeyPressedNoRepeat(KeyFromScriptName(id));
 }
+bool WasKeyReleased_Frame(std::string_view id) {
+  return script_input->IsKeyReleased(KeyFromScriptName(id));
+}
 
 void SetNoTexture() {
   glDisable(GL_TEXTURE_2D);

@@ -26,6 +26,7 @@ int GetMouseY();
 void ShowMouseCursor(bool show);
 bool IsKeyDownFrame(std::string_view id);
 bool WasKeyPressed_Frame(std::string_view id);
+bool WasKeyReleased_Frame(std::string_view id);
 // Turns texturing off and resets the texture matrix.
 void SetNoTexture();
 void GluPerspective(double fovy, double aspect, double z_near, double z_far);

@@ -19,6 +19,7 @@ void RegisterEngineApi(lua_State* L) {
   bind::Function<&ShowMouseCursor>(L, "ShowMouseCursor");
   bind::Function<&IsKeyDownFrame>(L, "IsKeyDownFrame");
   bind::Function<&WasKeyPressed_Frame>(L, "WasKeyPressed_Frame");
+  bind::Function<&WasKeyReleased_Frame>(L, "WasKeyReleased_Frame");
   bind::Function<&GetScreenX>(L, "GetScreenX");
   bind::Function<&GetScreenY>(L, "GetScreenY");
   bind::Function<&GetMidName>(L, "GetMidName");

@@ -3,6 +3,7 @@
 
 #include <lua.hpp>
 
+#include "vesk/script_errors.h"
 #include "vesk/util.h"
 
 namespace {
@@ -54,6 +55,7 @@ void AppendFrameName(lua_State* L, lua_Debug* ar, std::string* text) {
 
 std::string get_stack_entry(lua_State* L, int level) {
   lua_Debug ar;
+  if (!lua_getstack(L, level, &ar)) LogRunningScriptCallSite();
   CHECK(lua_getstack(L, level, &ar));
   std::string text;
   AppendLevelText(L, &ar, &text);

@@ -22,31 +22,33 @@ namespace {
 Option<std::string> gNewOption("new", "",
                                "Write a small working game into a new folder (--new=DIR)");
 
-// Everything a game needs, in one file, with the protocol of every callback the host calls.
+// A whole game in one file, on the host's standard library, with the protocol of each callback
+// it defines.
 const char kNewGameScript[] = R"lua(-- A new game for the Tol Vane host. Run it from anywhere with
 --   tolvane --game=THIS_FOLDER --watch
 -- and edit this file while it runs: every save reloads the scripts and the game keeps its state
 -- (F12 reloads by hand). A script error shows in the window until the next save. The host's
 -- guide (scripting.md, installed beside its font) explains every callback and function.
 
+-- The host's standard library for games: a default for every function the host calls (so this
+-- file defines only what it needs) and helpers for drawing, text, keys, time and saving.
+local tv = require("tolvane")
+
 -- What must survive a reload; everything else is made afresh by each one.
 local state = {x = 200, y = 200, dx = 0.25, dy = 0.18, bounces = 0}
-local size = 80   -- of the square, in pixels
-local label       -- the line of text at the top, made in wrap_init
-
--- The host calls the scripts only through this function: f is the callback, then its arguments.
-function generic_wrap(f, ...) return f(...) end
+local size = 80  -- of the square, in pixels
+local ORANGE, WHITE = {1, 0.6, 0.2}, {1, 1, 1}
 
 -- Once at start and after every reload: "cygwin", the program, then the command line's rest.
 function wrap_init(platform, program, ...)
-  label = TextFrame_Make("")
-  label:SetTextSize(0.04)
-  Text_SetColor(label, 1, 1, 1, 1)
   print("The new game runs: edit data/wrap.lua and save")
 end
 
--- Once a frame, with the milliseconds since the last call: the square bounces off the edges.
+-- Once a frame, with the milliseconds since the last call: keys, then the square bounces off
+-- the edges.
 function UI_Loop(ms)
+  if tv.key.pressed("escape") then TriggerExit() end
+  if tv.key.pressed("space") then state.dx, state.dy = -state.dx, -state.dy end
   state.x = state.x + state.dx * ms
   state.y = state.y + state.dy * ms
   if state.x < 0 or state.x + size > GetScreenX() then
@@ -61,49 +63,20 @@ function UI_Loop(ms)
   state.y = math.max(0, math.min(state.y, GetScreenY() - size))
 end
 
--- Once a frame, after UI_Loop: a little garbage collection.
-function gcstep() collectgarbage("step") end
-
--- Each key event: a name ("escape", "arrow_left", "a"...), the typed character, and the kind
--- ("press", "release", "press_repeat"...).
-function UI_Key(name, char, kind)
-  if kind ~= "press" then return end
-  if name == "escape" then
-    TriggerExit()
-  elseif char == " " then
-    state.dx, state.dy = -state.dx, -state.dy
-  end
-end
-
 -- Once a frame, to draw in window pixels: (0, 0) is the top left corner, 1024 x 768.
 function render()
-  gl.Color(1, 0.6, 0.2, 1)
-  gl.Begin("QUADS")
-  gl.Vertex(state.x, state.y)
-  gl.Vertex(state.x + size, state.y)
-  gl.Vertex(state.x + size, state.y + size)
-  gl.Vertex(state.x, state.y + size)
-  gl.End()
-  label:SetText("Bounces: " .. state.bounces .. "    Space turns the square, Esc quits")
-  label:UpdateSize(GetScreenX(), GetScreenY())
-  label:SetPosition(30, 20, 0, 0, GetScreenX() - 1, GetScreenY() - 1)
-  label:Render()
-  return false  -- true would draw the host's warning pattern
+  tv.draw.rectangle(state.x, state.y, size, size, ORANGE)
+  tv.draw.text("Bounces: " .. state.bounces .. "    Space turns the square, Esc quits", 30, 20,
+               30, WHITE)
 end
 
 -- Before the script state closes (a reload, or the end): the state to keep, as a string...
-function fuckshit()
-  return string.format("%.17g %.17g %.17g %.17g %d",
-                       state.x, state.y, state.dx, state.dy, state.bounces)
-end
+function fuckshit() return tv.encode(state) end
 
 -- ...which the next state receives after its wrap_init.
 function de_fuckshit(text)
-  local x, y, dx, dy, bounces = text:match("^(%S+) (%S+) (%S+) (%S+) (%d+)$")
-  if x then
-    state = {x = tonumber(x), y = tonumber(y), dx = tonumber(dx), dy = tonumber(dy),
-             bounces = tonumber(bounces)}
-  end
+  local saved = tv.decode(text)
+  if type(saved) == "table" then state = saved end
 end
 )lua";
 

@@ -10,8 +10,10 @@
 #include "vesk/LuaGL_ext.h"
 #include "vesk/core_glutil_bind.h"
 #include "vesk/engine_api_bind.h"
+#include "vesk/script_errors.h"
 #include "vesk/script_globals.h"
 #include "vesk/script_layer.h"
+#include "vesk/script_library.h"
 #include "vesk/texture_api.h"
 #include "vesk/util.h"
 
@@ -25,30 +27,37 @@ struct KeptErrors {
   bool on = false;
   void (*noticed)() = nullptr;
   std::unique_ptr<ScriptError> first;  // since the scripts last started
-  std::string last_traceback;          // of the last error raised in a protected call
 };
 KeptErrors kept;
 
-// The message handler of protected calls while errors are kept: notes the traceback where the
-// error was raised and leaves the error value as it is, so that it reads as it always has.
-int NoteTraceback(lua_State* L) {
-  luaL_traceback(L, L, nullptr, 1);
-  kept.last_traceback = lua_tostring(L, -1);
-  lua_pop(L, 1);
-  return 1;
-}
+// The call BeginScriptCall set up, for the lines a failure adds.
+struct PendingCall {
+  const char* target = "";
+  bool wrap_undefined = false;
+  bool target_undefined = false;
+};
+PendingCall pending_call;
 
-// lua_pcall of the function below `num_args` arguments, with the message handler when errors
-// are kept.
+// lua_pcall of the function below `num_args` arguments, with the message handler that keeps
+// the traceback where an error was raised (TakeScriptTraceback) and leaves the error value as
+// it is, so that it reads as it always has.
 int ProtectedCall(lua_State* L, int num_args, int results) {
-  kept.last_traceback.clear();
-  if (!kept.on) return lua_pcall(L, num_args, results, 0);
   const int handler = lua_gettop(L) - num_args;
-  lua_pushcfunction(L, NoteTraceback);
+  PushScriptErrorHandler(L);
   lua_insert(L, handler);
   const int status = lua_pcall(L, num_args, results, handler);
   lua_remove(L, handler);
   return status;
+}
+
+// Logs the error's text, and the line that explains it where a bound function noted one;
+// returns both, as logged.
+std::string LogScriptErrorText(const std::string& message) {
+  LOG("%s", message.c_str());
+  const std::string explanation = TakeErrorExplanation(message);
+  if (explanation.empty()) return message;
+  LOG("%s", explanation.c_str());
+  return message + "\n" + explanation;
 }
 
 void RecordScriptError(const std::string& message, const std::string& traceback) {
@@ -63,6 +72,7 @@ void BeginScriptCall(const char* target) {
   lua_State* L = gScriptState;
   lua_getglobal(L, "generic_wrap");
   lua_getglobal(L, target);
+  pending_call = {target, lua_isnil(L, -2), lua_isnil(L, -1)};
 }
 
 bool EndScriptCall(int num_args, int results) {
@@ -77,11 +87,16 @@ const char* ScriptErrorText(lua_State* L) {
 void FailScriptCall(ScriptFailure how) {
   lua_State* L = gScriptState;
   const int error_top = lua_gettop(L);
+  if (pending_call.wrap_undefined) LogUndefinedCallback("generic_wrap");
+  if (pending_call.target_undefined) LogUndefinedCallback(pending_call.target);
+  // Taken before the hand-over, whose own failure would keep another.
+  const std::string traceback = TakeScriptTraceback(L);
   if (how == ScriptFailure::kCrash) LOG("Crash\n");
-  const std::string message = ScriptErrorText(L);
-  LOG("%s", message.c_str());
-  RecordScriptError(message, kept.last_traceback);
+  const std::string message = LogScriptErrorText(ScriptErrorText(L));
+  RecordScriptError(message, traceback);
   if (how != ScriptFailure::kPlain) SaveScriptState();
+  // After the failed check's line, which tests and readers find where it always was.
+  if (!kept.on && !traceback.empty()) CHECK(0, "%s", traceback.c_str());
   if (!kept.on) CHECK(0);
   lua_settop(L, error_top - 1);
 }
@@ -93,19 +108,20 @@ bool LoadScriptFile(const char* name) {
   for (const char* folder : {"data/", "vesk/"}) {
     lua_settop(L, top);
     const std::string path = std::string(folder) + name;
-    kept.last_traceback.clear();  // a chunk that does not compile has none
     if (luaL_loadfile(L, path.c_str()) == 0 && ProtectedCall(L, 0, LUA_MULTRET) == 0) {
       lua_settop(L, top);
       return true;
     }
+    const std::string traceback = TakeScriptTraceback(L);  // "" for a chunk that did not compile
     if (data_error.empty()) {
       data_error = ScriptErrorText(L);
-      data_traceback = kept.last_traceback;
+      data_traceback = traceback;
     }
   }
   // The game's own error (a syntax error with its file and line, say) comes from data/; the
   // fallback's, which the check reports, is usually only that vesk/ has no such file.
-  LOG("%s", data_error.c_str());
+  data_error = LogScriptErrorText(data_error);
+  if (!data_traceback.empty()) LOG("%s", data_traceback.c_str());
   LOG("The game's scripts did not run: data/%s must exist in the working directory and run "
       "without error (docs/scripting.md shows a minimal game)\n", name);
   if (!kept.on) CHECK(0, "%s", ScriptErrorText(L));
@@ -120,6 +136,8 @@ void StartScripting(int argc, char** argv) {
   CHECK(L);
   gScriptState = L;
   luaL_openlibs(L);
+  AddScriptLibraryPath(L);
+  ForgetScriptWarnings();
   OpenGlBinding(L);
   OpenGlExtBinding(L);
   RegisterScriptGlobals(L);
@@ -144,6 +162,7 @@ void StartScripting(int argc, char** argv) {
       return;
     }
   }
+  WarnMisspeltCallbacks(L);
   CreateScriptLayer();
 }
 

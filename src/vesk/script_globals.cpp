@@ -9,6 +9,7 @@
 
 #include <boost/random/lagged_fibonacci.hpp>
 
+#include "vesk/script_errors.h"
 #include "vesk/util.h"
 
 namespace {
@@ -40,6 +41,7 @@ int Print(lua_State* L) {
 }
 
 int ToAddress(lua_State* L) {
+  if (lua_gettop(L) != 1) LogScriptCallSite({ScriptWhere(L), "toaddress"});
   CHECK(lua_gettop(L) == 1);
   lua_pushfstring(L, "%p", lua_topointer(L, 1));
   return 1;

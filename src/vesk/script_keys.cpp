@@ -1,6 +1,9 @@
 // vesk/script_keys: the two key-name tables of the scripts.
 #include "vesk/script_keys.h"
 
+#include <string>
+
+#include "vesk/script_errors.h"
 #include "vesk/util.h"
 
 namespace {
@@ -58,14 +61,31 @@ struct CharacterNames {
   }
 };
 
+// For a game's developer: a name longer than one character that is no key name (see
+// KeyFromScriptName) is a mistake, which reads its first character or nothing.
+void WarnUnknownKeyName(std::string_view id) {
+  const std::string name(id);
+  if (!FirstTimeThisState("key name " + name)) return;
+  const std::string meaning = static_cast<unsigned char>(id[0]) < 128
+                                  ? "it means the key that types \"" + name.substr(0, 1) + "\""
+                                  : "it names no key";
+  LOG("%s\"%s\" is not a key name; %s (docs/scripting.md, Keys and the mouse, lists the names)",
+      RunningScriptCallSite().where.c_str(), name.c_str(), meaning.c_str());
+}
+
 }  // namespace
 
 PlonKey KeyFromScriptName(std::string_view id) {
+  if (id.empty()) LogRunningScriptCallSite();
   CHECK(id.size() > 0);
   for (const NamedKey& named : kQueryNames)
     if (id == named.name) return named.key;
+  if (id.size() > 1 && gDeveloperWarnings) WarnUnknownKeyName(id);
   const unsigned char code = static_cast<unsigned char>(id[0]);
-  return code < 128 ? KeyboardKey(code) : kNoKey;
+  if (code < 128) return KeyboardKey(code);
+  // A single byte past ASCII reaches the keys that type nothing (F1 is "\129"); longer names
+  // that start there are UTF-8 text, which names no key.
+  return id.size() == 1 ? KeyboardKey(code) : kNoKey;
 }
 
 const char* ScriptNameOfKey(const PlonKey& key) {

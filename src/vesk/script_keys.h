@@ -6,9 +6,11 @@
 
 #include "Plon/input/Key.h"
 
-// The key a script names in `IsKeyDownFrame` and `WasKeyPressed_Frame`: a name of the table,
-// else the keyboard key whose index is the code of the first character (0 to 127). A first
-// character outside that range names no key (kNoKey). An empty name is a failed check.
+// The key a script names in the key queries (`IsKeyDownFrame`, `WasKeyPressed_Frame`,
+// `WasKeyReleased_Frame`): a name of the table, else the keyboard key whose index is the code of
+// the first character (0 to 127), or of the name's one byte (128 to 255: "\129" is F1). Other
+// names that start past ASCII name no key (kNoKey). An empty name is a failed check, after the
+// script line that gave it.
 PlonKey KeyFromScriptName(std::string_view id);
 
 // The name `UI_Key` receives for a key, or "" when the key has none.

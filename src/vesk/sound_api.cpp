@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Plon/foundation/Stream.h"
+#include "vesk/asset_names.h"
 #include "vesk/script.h"
+#include "vesk/script_errors.h"
 #include "vesk/util.h"
 
 const char* const kSoundEffectExtensions[4] = {".caf", ".ogg", ".wav", ".flac"};
@@ -33,6 +35,11 @@ void TidyPlayedSounds() {
   gPlayedSounds.erase(ended, gPlayedSounds.end());
 }
 
+// How the log names the call that asked for a sound: PlaySound_Core("hit", ...).
+std::string SoundCall(const std::string& function, const std::string& name) {
+  return function.empty() ? "The sound \"" + name + "\"" : function + "(\"" + name + "\", ...)";
+}
+
 }  // namespace
 
 bool SoundSystemOpen() {
@@ -46,14 +53,28 @@ float QuantiseSoundVolume(float volume) {
   return std::ceil(16.0f * volume) / 16.0f;
 }
 
+std::vector<std::string> SoundEffectPaths(const std::string& name) {
+  std::vector<std::string> paths;
+  for (const char* extension : kSoundEffectExtensions) paths.push_back("data/" + name + extension);
+  return paths;
+}
+
 std::unique_ptr<SoundSample> LoadSoundEffect(const std::string& name, float volume) {
-  for (const char* extension : kSoundEffectExtensions) {
-    InputStream stream("data/" + name + extension);
+  if (gDeveloperWarnings)
+    WarnNameWithExtension(SoundCall(RunningScriptCallSite().function, name), name,
+                          &SoundEffectPaths);
+  for (const std::string& path : SoundEffectPaths(name)) {
+    InputStream stream(path);
     if (std::unique_ptr<SoundSample> sample = SoundSample::Load(stream, false, volume))
       return sample;
   }
+  // Running silent, every sound fails to load: only the fatal case says what was tried.
+  const bool fatal = SoundSystemOpen();
+  const ScriptCallSite site = fatal ? RunningScriptCallSite() : ScriptCallSite();
+  LogScriptCallSite(site);
   LOG("Cannot find sound effect %s\n", name.c_str());
-  if (SoundSystemOpen()) CHECK(0);
+  if (fatal) LogAssetNotFound("", SoundCall(site.function, name), "sound", name, &SoundEffectPaths);
+  if (fatal) CHECK(0);
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Plon/sound/Sound.h"
 
@@ -19,9 +20,12 @@ extern const char* const kSoundEffectExtensions[4];
 // that is not a number counts as 0.
 float QuantiseSoundVolume(float volume);
 
+// "data/<name>" with each of those extensions: where a sound is looked for, in this order.
+std::vector<std::string> SoundEffectPaths(const std::string& name);
+
 // Loads "data/<name>" with the first extension that gives a sample. When none does, logs
-// "Cannot find sound effect <name>"; that is fatal while the sound system is open, and gives
-// null when the program runs silent.
+// "Cannot find sound effect <name>"; that is fatal while the sound system is open (after the
+// script line of the call and the paths tried), and gives null when the program runs silent.
 std::unique_ptr<SoundSample> LoadSoundEffect(const std::string& name, float volume);
 
 // Plays the cached sample of (name, quantised volume), loading it first if needed; returns a

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Plon/foundation/Stream.h"
+#include "vesk/asset_names.h"
+#include "vesk/script_errors.h"
 #include "vesk/util.h"
 
 WrappedTex::WrappedTex(std::unique_ptr<Image> image, std::string name)
@@ -23,15 +25,21 @@ std::vector<std::unique_ptr<WrappedTex>>& ScriptTextures() {
 
 }  // namespace
 
+std::vector<std::string> ScriptTexturePaths(const std::string& name) {
+  return {"data/" + name + ".png", "data/" + name + ".jpg", name + ".png", name + ".jpg"};
+}
+
 WrappedTex* LoadScriptTexture(const char* name) {
   const std::string base = name;
-  for (const std::string& path :
-       {"data/" + base + ".png", "data/" + base + ".jpg", base + ".png", base + ".jpg"}) {
+  WarnNameWithExtension("Texture(\"" + base + "\")", base, &ScriptTexturePaths);
+  for (const std::string& path : ScriptTexturePaths(base)) {
     if (std::unique_ptr<Image> image = Image::Load(InputStream(path))) {
       ScriptTextures().push_back(std::make_unique<WrappedTex>(std::move(image), base));
       return ScriptTextures().back().get();
     }
   }
+  const ScriptCallSite site = RunningScriptCallSite();
+  LogAssetNotFound(site.where, "Texture(\"" + base + "\")", "picture", base, &ScriptTexturePaths);
   return nullptr;
 }
 
@@ -39,6 +47,8 @@ void ReleaseScriptTextures() { ScriptTextures().clear(); }
 
 unsigned GetPixel(WrappedTex* tex, int x, int y) {
   const Image& image = tex->GetImage();
+  const bool inside = x >= 0 && x < tex->GetWidth() && y >= 0 && y < tex->GetHeight();
+  if (!inside) LogRunningScriptCallSite();
   CHECK(x >= 0 && x < tex->GetWidth() && y >= 0 && y < tex->GetHeight());
   const int bytes = image.GetBytesPerPixel();
   const uint8_t* pixel =

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Plon/image/Image.h"
 #include "Plon/render/OpenGl.h"
@@ -32,8 +33,13 @@ class WrappedTex {
   std::string name_;
 };
 
-// The first of "data/<name>.png", "data/<name>.jpg", "<name>.png", "<name>.jpg" that loads as
-// an image, as a new handle that lives until ReleaseScriptTextures; null when none does.
+// "data/<name>.png", "data/<name>.jpg", "<name>.png", "<name>.jpg": where a picture is looked
+// for, in this order.
+std::vector<std::string> ScriptTexturePaths(const std::string& name);
+
+// The first of ScriptTexturePaths that loads as an image, as a new handle that lives until
+// ReleaseScriptTextures; null when none does, after logging the paths tried (and the script
+// line of the call, when a script made it).
 WrappedTex* LoadScriptTexture(const char* name);
 
 // Destroys every handle loaded so far, with its picture and GL texture: for the closing of the

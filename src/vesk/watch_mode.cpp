@@ -9,6 +9,7 @@
 #include "vesk/screenshot.h"
 #include "vesk/script.h"
 #include "vesk/script_error_screen.h"
+#include "vesk/script_errors.h"
 #include "vesk/util.h"
 
 namespace {
@@ -44,6 +45,7 @@ bool WatchOptionGiven() { return gWatchOption.value; }
 
 void SetWatchMode(bool on) {
   KeepScriptErrors(on, on ? TakeLastGoodFrame : nullptr);
+  gDeveloperWarnings = on;
   if (on && !mode.watch) mode.watch = std::make_unique<DataWatch>("data");
   if (!on) {
     mode.watch.reset();

@@ -7,7 +7,7 @@
 // Whether the `watch` option was given.
 bool WatchOptionGiven();
 
-// Turns watch mode on or off.
+// Turns watch mode on or off, and with it the warnings for a game's developer.
 void SetWatchMode(bool on);
 
 // At the frame loop's reload point: true once data/ changed and has settled.

@@ -7,6 +7,9 @@
 #include "vesk/util.h"
 
 namespace bind {
+
+lua_State* gRunningCallState = nullptr;
+
 namespace {
 
 // Marks the metatables of our boxes, so that nothing else is ever read as a box.

@@ -112,13 +112,37 @@ void PushMismatchFor(lua_State* L, TypeList<P...>, bool method) {
   PushMismatch(L, names, static_cast<int>(sizeof...(P)), method);
 }
 
+// The state whose bound function is running, innermost, or null: a host check that fails
+// inside one names the script line that called it (see RunningCallState).
+extern lua_State* gRunningCallState;
+
+// Marks the bound function running on `L` for as long as it lives.
+class RunningCall {
+ public:
+  explicit RunningCall(lua_State* L) : outer_(gRunningCallState) { gRunningCallState = L; }
+  ~RunningCall() { gRunningCallState = outer_; }
+  RunningCall(const RunningCall&) = delete;
+  RunningCall& operator=(const RunningCall&) = delete;
+
+ private:
+  lua_State* outer_;
+};
+
+// The state of the innermost bound function now running, or null. Its running function is
+// that bound function, whose script name is upvalue 1.
+inline lua_State* RunningCallState() { return gRunningCallState; }
+
 // The C function of every bound function and method. The mismatch error is raised here, where
 // no C++ object is alive.
 template <typename FnType, FnType F, typename Self, bool kMethod>
 int Thunk(lua_State* L) {
   using C = Callable<FnType, F, Self>;
   using Params = typename C::Params;
-  const int results = InvokeList<C>(L, Params{});
+  int results;
+  {
+    const RunningCall running(L);
+    results = InvokeList<C>(L, Params{});
+  }
   if (results >= 0) return results;
   PushMismatchFor<C>(L, Params{}, kMethod);
   return lua_error(L);

@@ -44,12 +44,13 @@ inline std::vector<std::string> LogMessages(const std::string& log) {
   return messages;
 }
 
-// A game directory: data/wrap.lua (the prelude, then `wrap_lua`), the host's font, and `files`,
-// which maps paths relative to the directory to their content.
+// A game directory: data/wrap.lua (the prelude unless `prelude` is false, then `wrap_lua`), the
+// host's font, and `files`, which maps paths relative to the directory to their content.
 inline std::string MakeGameDir(const std::string& wrap_lua,
-                               const std::map<std::string, std::string>& files = {}) {
+                               const std::map<std::string, std::string>& files = {},
+                               bool prelude = true) {
   const std::string dir = MakeTempDir();
-  WriteFile(dir + "/data/wrap.lua", std::string(kGamePrelude) + wrap_lua);
+  WriteFile(dir + "/data/wrap.lua", (prelude ? std::string(kGamePrelude) : "") + wrap_lua);
   for (const auto& [path, content] : files) WriteFile(dir + "/" + path, content);
   const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
   if (FileExists(font)) WriteFile(dir + "/Chunkfive.otf", ReadFile(font));
@@ -66,13 +67,14 @@ inline std::vector<std::string> GameEnvironment(const std::string& dir,
 }
 
 // Runs the host on a game made by MakeGameDir. A game that presses keys itself (xdotool) gets a
-// display of its own, so that no other test's window takes the focus.
+// display of its own, so that no other test's window takes the focus. `env` entries override the
+// environment.
 inline GameRun RunGame(const std::string& wrap_lua,
                        const std::map<std::string, std::string>& files = {},
                        const std::vector<std::string>& args = {}, bool own_display = false,
-                       const std::vector<std::string>& env = {}) {
+                       const std::vector<std::string>& env = {}, bool prelude = true) {
   GameRun run;
-  run.dir = MakeGameDir(wrap_lua, files);
+  run.dir = MakeGameDir(wrap_lua, files, prelude);
   std::vector<std::string> argv;
   if (own_display) argv = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset"};
   argv.push_back(TolvaneExe());

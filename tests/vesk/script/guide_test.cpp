@@ -87,8 +87,10 @@ TEST(Guide, EveryExampleRunsAndLogsWhatItSays) {
   for (const Example& example : examples) {
     SCOPED_TRACE("docs/scripting.md:" + std::to_string(example.line));
     const std::string home = MakeTempDir();
+    // An example of the standard library defines only what it needs, as a game would.
+    const bool uses_library = example.code.find("require(\"tolvane\")") != std::string::npos;
     GameRun run = RunGame(example.code + kHarness, assets, {}, false,
-                          {"HOME=" + home, "XDG_DATA_HOME="});
+                          {"HOME=" + home, "XDG_DATA_HOME="}, !uses_library);
     EXPECT_EQ(run.process.exit_code, 0) << example.code << run.process.err;
     for (const std::string& text : example.expected)
       EXPECT_TRUE(Logged(run, text)) << text << "\n" << run.process.err;

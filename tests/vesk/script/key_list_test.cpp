@@ -26,7 +26,8 @@ TEST(KeyFromScriptName, TableThenFirstCharacter) {
       {"ctrl", kKeyLeftControl}, {"printscreen", kKeyPrintScreen}, {"escape", kKeyEscape},
       {"a", KeyboardKey('a')}, {"A", KeyboardKey('A')}, {"tab", KeyboardKey('t')},
       {"Enter", KeyboardKey('E')}, {"1", KeyboardKey('1')}, {" ", kKeySpace},
-      {"\x7f", KeyboardKey(127)}, {"\xc3\xa9", kNoKey},
+      {"\x7f", KeyboardKey(127)}, {"\xc3\xa9", kNoKey}, {"\x81", kKeyF1},
+      {"\xc3", kKeyPageDown}, {"\xff", KeyboardKey(255)},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyFromScriptName(c.name), c.key) << c.name;
 }
