@@ -3,7 +3,7 @@
 // unknown, the host's pacing waits one presentation time per frame.
 #include "Plon/System.h"
 #include "Plon/frames/PlonWindow.h"
-#include "vesk/core.h"
+#include "vesk/host/core.h"
 
 int main(int argc, char** argv) {
   if (!HostStartUp("Tol Vane", "Chunkfive.otf", 1024, 768, argc, argv)) return 0;

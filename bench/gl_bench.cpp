@@ -10,8 +10,8 @@
 #include <lua.hpp>
 
 #include "Plon/platform/Os.h"
-#include "vesk/LuaGL_common.h"
-#include "vesk/LuaGL_ext.h"
+#include "vesk/gl/LuaGL_common.h"
+#include "vesk/gl/LuaGL_ext.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 
 #include "Plon/System.h"
 #include "Plon/frames/PlonWindow.h"
-#include "vesk/core.h"
-#include "vesk/data_watch.h"
-#include "vesk/script.h"
-#include "vesk/watch_mode.h"
+#include "vesk/devloop/data_watch.h"
+#include "vesk/devloop/watch_mode.h"
+#include "vesk/host/core.h"
+#include "vesk/script/script.h"
 
 namespace {
 

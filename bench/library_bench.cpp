@@ -16,8 +16,8 @@
 
 #include "Plon/System.h"
 #include "Plon/frames/PlonWindow.h"
-#include "vesk/core.h"
-#include "vesk/script.h"
+#include "vesk/host/core.h"
+#include "vesk/script/script.h"
 
 namespace {
 

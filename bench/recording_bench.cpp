@@ -14,9 +14,9 @@
 
 #include "Plon/System.h"
 #include "Plon/frames/PlonWindow.h"
-#include "vesk/core.h"
-#include "vesk/recorder.h"
-#include "vesk/replayer.h"
+#include "vesk/host/core.h"
+#include "vesk/record/recorder.h"
+#include "vesk/record/replayer.h"
 
 namespace {
 

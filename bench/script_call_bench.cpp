@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "Plon/input/Input.h"
-#include "vesk/engine_api.h"
-#include "vesk/engine_api_bind.h"
-#include "vesk/script_keys.h"
+#include "vesk/api/engine_api.h"
+#include "vesk/api/engine_api_bind.h"
+#include "vesk/script/script_keys.h"
 
 namespace {
 

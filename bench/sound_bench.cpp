@@ -16,8 +16,8 @@
 
 #include "Plon/foundation/Base.h"
 #include "Plon/sound/Sound.h"
-#include "vesk/sound_api.h"
-#include "vesk/sound_api_bind.h"
+#include "vesk/api/sound_api.h"
+#include "vesk/api/sound_api_bind.h"
 
 namespace {
 

@@ -1,25 +1,45 @@
-# Fails when a source file of the game library module in DIR includes a library module that is not
-# in ALLOWED (comma-separated), the System, the host layer or Lua; writes STAMP when all is well.
-# Run by the build for each module (src/Plon/CMakeLists.txt).
+# Fails when a source file of the module in DIR reaches where its layer may not, and writes STAMP
+# when all is well. Run by the build for each module of the game library (src/Plon/CMakeLists.txt,
+# LAYER "Plon") and of the host (src/vesk/CMakeLists.txt, LAYER "vesk"). A module may include
+# the modules in ALLOWED (comma-separated) of its own layer; the game library may include neither
+# its root (the System), nor the host layer, nor Lua.
+#
+# Everywhere, a header that only POSIX systems have may be included only below a folder named
+# after that technology (TECHNOLOGY_FOLDERS): that is the seam a port to another platform fills.
+cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 string(REPLACE "," ";" allowed "${ALLOWED}")
+set(posix_only_header
+    "^(signal|unistd|spawn|pthread|fcntl|dlfcn|poll|dirent|pwd|ucontext|sys/[a-z_/]+)\\.h$")
+set(technology_folders posix inotify sdl)
 file(GLOB_RECURSE files ${DIR}/*.cpp ${DIR}/*.h)
 set(errors "")
 foreach(file ${files})
+  file(RELATIVE_PATH relative ${DIR} ${file})
+  string(REPLACE "/" ";" folders "${relative}")
+  list(REMOVE_AT folders -1)
+  set(in_technology_folder FALSE)
+  foreach(folder ${folders})
+    if(folder IN_LIST technology_folders)
+      set(in_technology_folder TRUE)
+    endif()
+  endforeach()
   file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" header "${line}")
     set(bad "")
-    if(header MATCHES "^Plon/([^/]+)/")
+    if(header MATCHES "^${LAYER}/([^/]+)/")
       list(FIND allowed ${CMAKE_MATCH_1} index)
       if(index EQUAL -1)
         set(bad "a module that is not below it")
       endif()
-    elseif(header MATCHES "^Plon/")
-      set(bad "the library's root")
-    elseif(header MATCHES "^vesk/")
+    elseif(header MATCHES "^${LAYER}/")
+      set(bad "the layer's root")
+    elseif(LAYER STREQUAL "Plon" AND header MATCHES "^vesk/")
       set(bad "the host layer")
-    elseif(header MATCHES "^(lua|lauxlib|lualib|luajit)")
+    elseif(LAYER STREQUAL "Plon" AND header MATCHES "^(lua|lauxlib|lualib|luajit)")
       set(bad "Lua")
+    elseif(header MATCHES "${posix_only_header}" AND NOT in_technology_folder)
+      set(bad "a POSIX-only header outside a folder named after its technology")
     endif()
     if(bad)
       string(APPEND errors "${file}: includes ${header}, ${bad}\n")
@@ -27,6 +47,6 @@ foreach(file ${files})
   endforeach()
 endforeach()
 if(errors)
-  message(FATAL_ERROR "Upward includes (allowed: ${ALLOWED}):\n${errors}")
+  message(FATAL_ERROR "Includes that reach out of their layer (allowed: ${ALLOWED}):\n${errors}")
 endif()
 file(TOUCH ${STAMP})

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Plon/foundation/Base.h"
-#include "vesk/debug.h"
+#include "vesk/base/debug.h"
 
 struct CheckFailed {};
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "check_failure.h"
-#include "vesk/kvdata.h"
-#include "vesk/parse.h"
+#include "vesk/base/kvdata.h"
+#include "vesk/base/parse.h"
 
 namespace {
 

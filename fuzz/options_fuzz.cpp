@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "check_failure.h"
-#include "vesk/args.h"
+#include "vesk/base/args.h"
 
 namespace {
 

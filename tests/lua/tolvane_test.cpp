@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <regex>
 
-#include "vesk/script/game_runner.h"
-#include "vesk/script/image_files.h"
+#include "support/game_runner.h"
+#include "support/image_files.h"
 
 namespace {
 

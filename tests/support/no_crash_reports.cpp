@@ -3,7 +3,7 @@
 // executable, or turn the option on again.
 #include <gtest/gtest.h>
 
-#include "vesk/debug_911_on.h"
+#include "vesk/base/debug_911_on.h"
 
 namespace {
 

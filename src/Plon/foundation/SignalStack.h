@@ -3,8 +3,6 @@
 // thread's own stack; a thread starts without one.
 #pragma once
 
-#include <signal.h>
-
 #include <cstddef>
 
 class SignalStack {
@@ -21,5 +19,7 @@ class SignalStack {
  private:
   void* mapping_ = nullptr;
   size_t mapping_size_ = 0;
-  stack_t previous_ = {};
+  // The system's description of the stack it had before (a stack_t), kept as bytes so that
+  // this interface names no platform type.
+  alignas(8) unsigned char previous_[32] = {};
 };

@@ -1,8 +1,6 @@
 // Plon/foundation/Thread: starting and joining threads.
 #include "Plon/foundation/Thread.h"
 
-#include <pthread.h>
-
 #include "Plon/foundation/SignalStack.h"
 
 void Thread::Start() {
@@ -12,7 +10,7 @@ void Thread::Start() {
   is_running_ = true;
   thread_ = std::thread([this] {
     SignalStack signal_stack;
-    if (name_) pthread_setname_np(pthread_self(), name_);
+    if (name_) NameCallingThread(name_);
     Run();
     is_running_ = false;  // the object may be deleted from here on: touch nothing after it
   });

@@ -55,3 +55,7 @@ class Mutex {
  private:
   std::recursive_mutex lock_;
 };
+
+// Names the calling thread for debuggers and crash reports (the system may keep only the first
+// 15 characters).
+void NameCallingThread(const char* name);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vesk/util.h"
+#include "vesk/base/util.h"
 
 namespace bind {
 

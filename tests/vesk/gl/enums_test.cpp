@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "vesk/LuaGL_common.h"
-#include "vesk/host_log.h"
+#include "vesk/base/host_log.h"
+#include "vesk/gl/LuaGL_common.h"
 
 namespace {
 

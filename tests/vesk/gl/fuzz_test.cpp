@@ -3,7 +3,7 @@
 // strings, flat, nested, ragged and empty tables, booleans, nil and functions. Every call must
 // return or raise a script error; the sanitizer build checks that none reads or writes out of
 // bounds or leaks, and that no call hangs (the suite's time limit).
-#include "vesk/core_glutil.h"
+#include "vesk/api/core_glutil.h"
 #include "vesk/gl/gl_script.h"
 
 namespace {

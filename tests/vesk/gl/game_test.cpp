@@ -3,7 +3,7 @@
 // game through the script-failure path.
 #include <gtest/gtest.h>
 
-#include "vesk/script/game_runner.h"
+#include "support/game_runner.h"
 
 namespace {
 

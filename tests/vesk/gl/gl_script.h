@@ -10,9 +10,9 @@
 #include <string>
 
 #include "Plon/platform/Os.h"
-#include "vesk/LuaGL_common.h"
-#include "vesk/LuaGL_ext.h"
-#include "vesk/core_glutil_bind.h"
+#include "vesk/api/core_glutil_bind.h"
+#include "vesk/gl/LuaGL_common.h"
+#include "vesk/gl/LuaGL_ext.h"
 
 // A 64 x 64 window of the platform layer, its context current (and GLEW ready) while the
 // object lives.

@@ -1,15 +1,15 @@
 // The scripts' key names: the names the engine functions accept, and the UI_Key calls the host's
 // key listener makes for events replayed by a real Input.
-#include "vesk/script_key_list.h"
+#include "vesk/script/script_key_list.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include "Plon/input/input_harness.h"
-#include "vesk/host_log.h"
-#include "vesk/script.h"
-#include "vesk/script_globals.h"
-#include "vesk/script_keys.h"
+#include "vesk/base/host_log.h"
+#include "vesk/script/script.h"
+#include "vesk/script/script_globals.h"
+#include "vesk/script/script_keys.h"
 
 namespace {
 

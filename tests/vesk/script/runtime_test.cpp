@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "game_runner.h"
+#include "support/game_runner.h"
 
 namespace {
 

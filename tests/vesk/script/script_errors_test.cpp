@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <regex>
 
-#include "game_runner.h"
-#include "image_files.h"
+#include "support/game_runner.h"
+#include "support/image_files.h"
 #include "support/sound_files.h"
 
 namespace {

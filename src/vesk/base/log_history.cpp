@@ -1,0 +1,22 @@
+#include "vesk/base/log_history.h"
+
+uint32_t LogHistory::LengthAt(uint64_t position) const {
+  uint32_t length = 0;
+  for (int i = 0; i < 4; ++i)
+    length |= uint32_t(static_cast<unsigned char>(bytes_[(position + i) % kBytes])) << (8 * i);
+  return length;
+}
+
+void LogHistory::Append(std::string_view line) {
+  const uint32_t length =
+      static_cast<uint32_t>(line.size() < kBytes - 4 ? line.size() : kBytes - 4);
+  while (lines_ > 0 && (lines_ >= kMaxLines || tail_ + 4 + length - head_ > kBytes)) {
+    head_ += 4 + LengthAt(head_);
+    --lines_;
+  }
+  for (int i = 0; i < 4; ++i) bytes_[(tail_ + i) % kBytes] = static_cast<char>(length >> (8 * i));
+  tail_ += 4;
+  for (uint32_t i = 0; i < length; ++i) bytes_[(tail_ + i) % kBytes] = line[i];
+  tail_ += length;
+  ++lines_;
+}

@@ -1,0 +1,62 @@
+// vesk/script/script_errors: what the log says, besides the lines the host has always written, to point
+// a script error at its cause: the script's traceback, the callbacks that are not defined or are
+// misspelt, and the script line that called a host function whose check fails.
+#pragma once
+
+#include <string>
+
+struct lua_State;
+
+// The callbacks the host calls (generic_wrap first), by their exact names.
+extern const char* const kHostCallbackNames[8];
+
+// Pushes the message handler of the host's calls, to be given to lua_pcall: where an error is
+// raised, before the stack unwinds, it keeps the script's traceback, unless the error text
+// carries one already (a generic_wrap that uses xpcall and debug.traceback), and hands the
+// error value on unchanged.
+void PushScriptErrorHandler(lua_State* L);
+// The traceback kept for the error being handled, or "" when none was kept; forgets it.
+std::string TakeScriptTraceback(lua_State* L);
+
+// Logs "<name> is not defined" with what the host needs it for, once per name and state.
+void LogUndefinedCallback(const char* name);
+// Forgets the keys of FirstTimeThisState (and the callbacks logged undefined), for a new state.
+void ForgetScriptWarnings();
+// Logs each global whose name differs from a callback's only in case or underscores ("UI_loop",
+// "fuckShit"): the host never calls it.
+void WarnMisspeltCallbacks(lua_State* L);
+
+// "<file>:<line>: " of the innermost level of L's stack that runs script code with line
+// information, or "" when there is none.
+std::string ScriptWhere(lua_State* L);
+// The script line of the bound host function running now ("data/wrap.lua:12: ", see
+// ScriptWhere) and that function's script name; both "" when no script call is running.
+struct ScriptCallSite {
+  std::string where;
+  std::string function;
+};
+ScriptCallSite RunningScriptCallSite();
+// For host checks reached from a script: logs "<where>in a call to <function>", before the
+// host's own lines about the failure; nothing for a site without function.
+void LogScriptCallSite(const ScriptCallSite& site);
+// The same for the bound host function running now.
+void LogRunningScriptCallSite();
+
+// Notes the line that explains an error a bound function is about to raise with `message`
+// (which the scripts see unchanged): if that error ends the call into the scripts, the line is
+// logged after the error's own (see TakeErrorExplanation).
+void NoteErrorExplanation(const char* message, std::string line);
+// The line noted for the error whose text is `message`, or starts with it (a generic_wrap may
+// add a traceback), or "" when there is none; forgets the note.
+std::string TakeErrorExplanation(const std::string& message);
+
+// ---------------------------------------------------------------------------------------------
+// Warnings for a game's developer
+//
+// Lines that only someone editing the scripts needs (a key name that is not one, a picture
+// named with its extension): on in watch mode, off for players.
+
+extern bool gDeveloperWarnings;
+
+// True the first time it is asked about `key` in this script state: for lines logged once.
+bool FirstTimeThisState(const std::string& key);

@@ -1,0 +1,47 @@
+// vesk/script/script_library: the standard library's folders in package.path.
+#include "vesk/script/script_library.h"
+
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include "vesk/base/game_folder.h"
+#include "vesk/base/os.h"
+#include "vesk/base/util.h"
+
+namespace {
+
+// The folders that hold the library, most specific first: "lua" beside the executable (the
+// build tree links it there), then the installed one in the share folder.
+std::vector<std::string> ScriptLibraryFolders() {
+  const std::string exe = GetExeName();
+  const std::string exe_dir = exe.substr(0, exe.rfind('/') + 1);
+  std::vector<std::string> folders;
+  for (const std::string& folder : {exe_dir + "lua/", GetShareDirectory() + "lua/"})
+    if (IsReadable(folder)) folders.push_back(folder);
+  return folders;
+}
+
+}  // namespace
+
+void AddScriptLibraryPath(lua_State* L) {
+  std::string path;
+  for (const std::string& folder : ScriptLibraryFolders()) {
+    // package.path cannot hold these in a folder's name.
+    if (folder.find_first_of(";?") != std::string::npos) {
+      LOG("The standard library's folder %s is left out of package.path: its name holds ';' or "
+          "'?'",
+          folder.c_str());
+      continue;
+    }
+    path += folder + "?.lua;";
+  }
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "path");
+  path += lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+  lua_pop(L, 1);
+  lua_pushlstring(L, path.data(), path.size());
+  lua_setfield(L, -2, "path");
+  lua_pop(L, 1);
+}
