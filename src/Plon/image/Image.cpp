@@ -16,8 +16,8 @@ namespace {
 // Offsets into a padded image stay within a signed int, as every consumer's indexing assumes.
 constexpr int64_t kMaxImageBytes = int64_t(1) << 31;
 constexpr int kMaxDimension = 65536;
-// A file's allowance of picture bytes (see AffordableBytes). Fresh pages cost about 10 us each
-// here, so 96 MB take a quarter of a second before any decoding.
+// A file's allowance of picture bytes (see AffordableBytes). Fresh pages cost about 10 us each here, so 96 MB take a quarter of a
+// second before any decoding.
 constexpr uint64_t kAffordablePictureBytes = uint64_t(64) << 20;
 constexpr uint64_t kPictureBytesPerFileByte = 32;
 
@@ -198,7 +198,7 @@ bool IsAffordable(int width, int height, int bpp, uint64_t data_size) {
 
 bool IsPlausibleSize(int width, int height, int bpp, uint64_t data_size,
                      uint64_t max_pixels_per_byte) {
-  return IsAffordable(width, height, bpp, data_size) &&
+  return Image::IsAllocatable(width, height, bpp) &&
          uint64_t(width) * uint64_t(height) <= data_size * max_pixels_per_byte;
 }
 

@@ -27,10 +27,10 @@ bool IsPng(const uint8_t* head, size_t size);
 // Enough leading bytes for every signature test.
 constexpr size_t kSignatureBytes = 8;
 
-// What a file may cost: every decoder refuses a picture whose padded bytes exceed the allowance
-// of its file's size, 64 MB plus 32 bytes a byte of file, so that a file of 1 MB never costs more
-// than 96 MB of pixels (and about half a second of decoding). A decoder's own buffers may take
-// what the picture leaves of twice the allowance.
+// What a file may cost, for the decoders that fill or smooth the whole picture however little
+// of it their data reach (GIF, run-length TGA and BMP): the allowance of a file's size, 64 MB
+// plus 32 bytes a byte of file, so that a file of 1 MB never costs those more than 96 MB of
+// pixels. The others decode only as far as their data go and are bounded by IsPlausibleSize.
 uint64_t AffordableBytes(uint64_t data_size);
 // The bytes of a width x height picture at `bpp` in its padded layout.
 uint64_t PaddedBytes(int width, int height, int bpp);
@@ -38,8 +38,9 @@ uint64_t PaddedBytes(int width, int height, int bpp);
 bool IsAffordable(int width, int height, int bpp, uint64_t data_size);
 
 // Whether a file of `data_size` bytes can hold a width x height picture when each byte of it
-// yields at most `max_pixels_per_byte` pixels, and the picture is affordable: a damaged or
-// hostile header must not make a small file allocate and fill a large picture.
+// yields at most `max_pixels_per_byte` pixels (what the format's coding can pack into a byte),
+// and the picture can be allocated: a damaged or hostile header must not make a small file
+// allocate and fill a large picture, while a valid file of a large, plain picture loads.
 bool IsPlausibleSize(int width, int height, int bpp, uint64_t data_size,
                      uint64_t max_pixels_per_byte);
 

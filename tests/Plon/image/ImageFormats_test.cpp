@@ -412,36 +412,29 @@ TEST(Jpeg, TruncatedFileIsCompletedGreyscaleAndGarbageGiveNull) {
   EXPECT_FALSE(LoadBytes(garbage));
 }
 
-TEST(Jpeg, ProgressiveFileWhoseBuffersOutgrowItsAllowanceIsRefused) {
-  // A progressive file keeps every coefficient until its last scan: 8 bytes a pixel with four
-  // full-resolution components, 72 MB for 3000 x 3000. With the picture (64 MB padded) that is
-  // more than a file of 4 KB may cost. The frame header of a small file is made to say so.
-  Bytes file = Jpeg(Gradient(16, 16), 4, 60, true);
-  const size_t frame = FindJpegMarker(file, 0xC2);
-  ASSERT_NE(frame, file.size());
-  SetJpegSize(file, frame, 3000, 3000);
-  file.resize(4096, 0);
-  EXPECT_FALSE(LoadBytes(file));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Limits
 
-// A file's size bounds what its picture may cost: a file of at most 1 MB never costs more than
-// about 100 MB of pixels, whatever its header declares.
+// A header may declare a picture its data cannot hold: each format's coding packs at most so
+// many pixels into a byte (the raw formats one pixel's bytes, Huffman-coded JPEG a bit for each
+// 8 x 8 block), and a file of at most 1 MB declaring more is refused before its picture costs
+// memory or time. (GIF and run-length TGA and BMP, which fill the whole picture whatever their
+// data reach, still keep to an allowance of their file's size.)
 TEST(ImageLimits, SmallFilesDeclaringHugePicturesAreRefused) {
   constexpr size_t kMegabyte = size_t(1) << 20;
   auto padded = [](Bytes b, size_t size) { return b.resize(size, 0), b; };
-  // Each format could describe its picture in that many bytes; none of them is affordable.
   const std::vector<uint8_t> palette(12, 9);
   Bytes jpeg = Jpeg(Gradient(16, 16), 3, 60);
   SetJpegSize(jpeg, FindJpegMarker(jpeg, 0xC0), 8192, 8192);
+  // A progressive file keeps every coefficient until its last scan, 72 MB for these.
+  Bytes progressive = Jpeg(Gradient(16, 16), 4, 60, true);
+  SetJpegSize(progressive, FindJpegMarker(progressive, 0xC2), 3000, 3000);
   Bytes tga = Tga(Gradient(1, 1), 32, true);
   tga[12] = 0x01, tga[13] = 0x10, tga[14] = 0x01, tga[15] = 0x10;  // 4097 x 4097
-  const Bytes png =
-      PngWrite(4096, 8192, PNG_COLOR_TYPE_GRAY, 1, false, std::vector<Bytes>(8192, Bytes(512, 0)));
   Bytes bmp = BmpTrueColor(Gradient(1, 1), 24);
   Set32(bmp, 18, 65536), Set32(bmp, 22, 65536);
+  const Bytes png = PngWrite(16384, 16384, PNG_COLOR_TYPE_GRAY, 1, false,
+                             std::vector<Bytes>(16384, Bytes(2048, 0)));
   const struct {
     const char* name;
     Bytes bytes;
@@ -450,29 +443,41 @@ TEST(ImageLimits, SmallFilesDeclaringHugePicturesAreRefused) {
        padded(BmpRle(32768, 16384, 8, palette, {0, 1}), kMegabyte)},
       {"GIF 16384 x 16384 in 100 KB", padded(GifWithoutPixels(16384, 16384), 100000)},
       {"JPEG 8192 x 8192 in 100 KB", padded(jpeg, 100000)},
+      {"progressive JPEG 3000 x 3000 in 4 KB", padded(progressive, 4096)},
       {"RLE TGA 4097 x 4097 in 700 KB", padded(tga, 700000)},
-      {"PNG 4096 x 8192 in a few KB", png},
+      {"PNG 16384 x 16384 cut to 16 KB", Bytes(png.begin(), png.begin() + 16384)},
       {"BMP 65536 x 65536 in 1 MB", padded(bmp, kMegabyte)},
   };
   for (const auto& c : cases) EXPECT_FALSE(LoadBytes(c.bytes)) << c.name;
 }
 
-TEST(ImageLimits, PicturesCostAtMostTheirFilesAllowance) {
-  using image_decoders::IsAffordable;
-  // 64 MB of pixels from any file; beyond that, a byte of file for every 32 bytes of pixels.
-  EXPECT_TRUE(IsAffordable(4096, 4096, 32, 0));
-  EXPECT_FALSE(IsAffordable(4096, 4097, 32, 0));
-  EXPECT_TRUE(IsAffordable(8192, 4096, 24, size_t(1) << 20));
-  EXPECT_FALSE(IsAffordable(8192, 4096, 24, (size_t(1) << 20) - 1));
-  EXPECT_TRUE(IsAffordable(8192, 8192, 32, size_t(6) << 20));
-  EXPECT_FALSE(IsAffordable(65536, 65536, 8, uint64_t(1) << 40)) << "past what can be allocated";
-  // A picture of 16 MB from a few kilobytes decodes.
-  const Bytes png = PngWrite(2048, 2048, PNG_COLOR_TYPE_GRAY, 1, false,
-                             std::vector<Bytes>(2048, Bytes(256, 0xFF)));
-  ASSERT_LT(png.size(), 5000u);
-  std::unique_ptr<Image> image = LoadBytes(png);
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->GetRow(2047)[2047 * 4], 255);
+// Large, plain pictures pack into files far smaller than their pixels, and load: the bounds are
+// what the data can hold and what can be allocated, not how small a file is for its picture.
+TEST(ImageLimits, LargePlainPicturesInSmallFilesLoad) {
+  // A background of 4096 x 8192, flat but for a band of colour across every 64th row.
+  std::vector<Bytes> background(8192, Bytes(4096 * 3, 40));
+  for (int y = 0; y < 8192; y += 64)
+    for (int x = 0; x < 4096 * 3; ++x) background[y][x] = uint8_t(x * 7 + y);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    int width, height;
+  } cases[] = {
+      {"RGB PNG 4096 x 8192", PngWrite(4096, 8192, PNG_COLOR_TYPE_RGB, 8, false, background), 4096,
+       8192},
+      {"1-bit grey PNG 4096 x 8192",
+       PngWrite(4096, 8192, PNG_COLOR_TYPE_GRAY, 1, false, std::vector<Bytes>(8192, Bytes(512, 0))),
+       4096, 8192},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.bytes.size()) + " bytes");
+    // Each is a picture of more than 64 MB + 32 bytes a byte of its file, padded.
+    ASSERT_GT(uint64_t(c.width) * c.height * 4, (uint64_t(64) << 20) + 32 * c.bytes.size());
+    std::unique_ptr<Image> image = LoadBytes(c.bytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetWidth(), c.width);
+    EXPECT_EQ(image->GetHeight(), c.height);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -158,13 +158,17 @@ std::unique_ptr<Image> DecodeBmp(const uint8_t* data, size_t size) {
   const uint64_t stride = (uint64_t(width) * pixel_bits + 31) / 32 * 4;
   const bool rle = h.compression == kCompressionRle8 || h.compression == kCompressionRle4;
   if (h.data_offset > size) return nullptr;
-  if (rle ? !IsPlausibleSize(width, height, out_bpp, size, kMaxRlePixelsPerByte)
-          : (!IsAffordable(width, height, out_bpp, size) || stride * height > size - h.data_offset))
+  if (rle ? !IsPlausibleSize(width, height, out_bpp, size, kMaxRlePixelsPerByte) ||
+                !IsAffordable(width, height, out_bpp, size)
+          : (!Image::IsAllocatable(width, height, out_bpp) ||
+             stride * height > size - h.data_offset))
     return nullptr;
 
   uint32_t masks[4];
-  if (pixel_bits == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F, masks[3] = 0;
-  else masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF, masks[3] = 0xFF000000;
+  if (pixel_bits == 16)
+    masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F, masks[3] = 0;
+  else
+    masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF, masks[3] = 0xFF000000;
   const bool masks_in_file =
       !(h.compression == kCompressionNone && h.data_offset == kFileHeaderBytes + h.info_size);
   if (masks_in_file && (pixel_bits == 16 || pixel_bits == 32)) {

@@ -167,7 +167,9 @@ std::unique_ptr<Image> DecodeGif(const uint8_t* data, size_t size) {
   const bool interlaced = image_flags & 0x40;
   const int min_code_size = in.U8();
   if (!in.ok() || min_code_size < 1 || min_code_size >= kMaxCodeBits) return nullptr;
-  if (!IsPlausibleSize(width, height, 32, size, kMaxPixelsPerByte)) return nullptr;
+  if (!IsPlausibleSize(width, height, 32, size, kMaxPixelsPerByte) ||
+      !IsAffordable(width, height, 32, size))
+    return nullptr;
   const std::vector<uint8_t> lzw = ReadSubBlocks(in);
 
   auto image = std::make_unique<Image>(width, height, 32);

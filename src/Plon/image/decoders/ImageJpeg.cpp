@@ -17,9 +17,14 @@ bool IsJpeg(const uint8_t* head, size_t size) {
 namespace {
 
 constexpr int kMaxDimension = 65536;
-// Progressive files can describe blank areas in almost no bytes; refuse pictures sparser than
-// this, which no real photograph or drawing comes near.
-constexpr uint64_t kMaxPixelsPerByte = 4096;
+// Huffman coding spends at least a bit on each 8 x 8 block of the full-resolution component, even
+// in a progressive file whose later scans skip whole runs of blocks: a byte holds at most 512
+// pixels. Arithmetic coding has no such floor; there pictures sparser than this are refused.
+constexpr uint64_t kMaxHuffmanPixelsPerByte = 8 * 64;
+constexpr uint64_t kMaxArithmeticPixelsPerByte = 4096;
+// libjpeg's own buffers (a progressive file keeps every coefficient, 2 bytes a pixel for each
+// full-resolution component) stop where the picture's offsets do.
+constexpr long kMaxDecoderBytes = long(1) << 31;
 // Each progressive scan passes over the whole picture; hostile files repeat scans endlessly.
 constexpr int kMaxScans = 1000;
 
@@ -51,12 +56,11 @@ bool Decode(JpegState* state, const uint8_t* data, size_t size, std::unique_ptr<
   if (info.image_width > kMaxDimension || info.image_height > kMaxDimension) return false;
   if (info.num_components != 3 && info.num_components != 4) return false;
   const int width = int(info.image_width), height = int(info.image_height);
-  if (!IsPlausibleSize(width, height, info.num_components * 8, size, kMaxPixelsPerByte))
-    return false;
-  // A progressive file keeps every coefficient of the picture, up to 8 bytes a pixel; past its
-  // share libjpeg would need a backing store, which it lacks, and gives up.
-  info.mem->max_memory_to_use =
-      long(2 * AffordableBytes(size) - PaddedBytes(width, height, info.num_components * 8));
+  const uint64_t pixels_per_byte =
+      info.arith_code ? kMaxArithmeticPixelsPerByte : kMaxHuffmanPixelsPerByte;
+  if (!IsPlausibleSize(width, height, info.num_components * 8, size, pixels_per_byte)) return false;
+  // Past this libjpeg would need a backing store, which it lacks, and gives up.
+  info.mem->max_memory_to_use = kMaxDecoderBytes;
   jpeg_start_decompress(&info);
   if (info.output_components != 3 && info.output_components != 4) return false;
   *image = std::make_unique<Image>(width, height, info.output_components * 8);

@@ -34,7 +34,9 @@ std::unique_ptr<Image> DecodeTga(const uint8_t* data, size_t size) {
   const uint64_t least_bytes =
       rle ? (pixels + kMaxPacketPixels - 1) / kMaxPacketPixels * (1 + pixel_bytes)
           : pixels * pixel_bytes;
-  if (least_bytes > in.remaining() || !IsAffordable(width, height, bpp, size)) return nullptr;
+  const bool fits =
+      rle ? IsAffordable(width, height, bpp, size) : Image::IsAllocatable(width, height, bpp);
+  if (least_bytes > in.remaining() || !fits) return nullptr;
 
   auto image = std::make_unique<Image>(width, height, bpp);
   // The picture is one run of pixels in file order, top row first.
