@@ -116,6 +116,7 @@ function UI_Loop(ms) error("loop breaks") end
       << run.process.err;
 }
 
+// Under --watch; a game played without it hears nothing of a miss (below).
 TEST(ScriptErrors, PictureNamedWithItsExtensionSaysWhatWasTriedAndWhatLoads) {
   const std::string dir = MakeTempDir();
   WritePngFile(dir + "/ball.png", SolidPicture(4, 4, 255, 0, 0, 255));
@@ -128,7 +129,8 @@ function wrap_init()
   TriggerExit()
 end
 )lua",
-      {{"data/ball.png", ReadFile(dir + "/ball.png")}, {"data/broken.png", "not a picture"}});
+      {{"data/ball.png", ReadFile(dir + "/ball.png")}, {"data/broken.png", "not a picture"}},
+      {"--watch"});
   EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
   const std::vector<std::string> expected = {
       "data/wrap.lua:12: Texture(\"ball.png\") found no picture: it tried data/ball.png.png, "
@@ -138,6 +140,8 @@ end
       "data/wrap.lua:13: Texture(\"broken\") found no picture: it tried data/broken.png (a file, "
       "but not a picture this host reads), data/broken.jpg, broken.png and broken.jpg",
       "broken\tnil",
+      "data/wrap.lua:14: Texture(\"ghost.jpg\"): names carry no extension, the host adds it: this "
+      "looks for data/ghost.jpg.png, data/ghost.jpg.jpg, ghost.jpg.png and ghost.jpg.jpg",
       "data/wrap.lua:14: Texture(\"ghost.jpg\") found no picture: it tried data/ghost.jpg.png, "
       "data/ghost.jpg.jpg, ghost.jpg.png and ghost.jpg.jpg",
       "Names carry no extension, the host adds it: \"ghost\" would look for data/ghost.png, "
@@ -260,8 +264,8 @@ end
 }
 
 // A developer's mistakes that a player's game lives with: a key name that is not one, pictures
-// and sounds named with their extension. Warned about once per name with --watch, and never
-// without it.
+// and sounds named with their extension, a picture that is not found (a plain nil to the game).
+// Warned about once per name with --watch, and never without it.
 TEST(ScriptErrors, WatchModeWarnsOnceAboutKeyNamesAndNamesWithExtensions) {
   const std::string dir = MakeTempDir();
   WritePngFile(dir + "/ball.png", SolidPicture(4, 4, 255, 0, 0, 255));
@@ -291,6 +295,8 @@ end
       "and the mouse, lists the names)",
       "data/wrap.lua:17: Texture(\"ball.png\"): names carry no extension, the host adds it: this "
       "looks for data/ball.png.png, data/ball.png.jpg, ball.png.png and ball.png.jpg",
+      "data/wrap.lua:17: Texture(\"ball.png\") found no picture: it tried data/ball.png.png, "
+      "data/ball.png.jpg, ball.png.png and ball.png.jpg",
       "data/wrap.lua:19: PlaySound_Core(\"hit.wav\", ...): names carry no extension, the host "
       "adds it: this looks for data/hit.wav.caf, data/hit.wav.ogg, data/hit.wav.wav and "
       "data/hit.wav.flac"};
@@ -303,7 +309,7 @@ end
 
   GameRun played = RunGame(game, files);
   EXPECT_EQ(played.process.exit_code, 0) << played.process.err;
-  for (const char* part : {"is not a key name", ": names carry no extension"})
+  for (const char* part : {"is not a key name", ": names carry no extension", "found no picture"})
     EXPECT_EQ(played.process.err.find(part), std::string::npos) << part << played.process.err;
 }
 
