@@ -307,6 +307,20 @@ end
   EXPECT_EQ(err.find("stack traceback:"), err.rfind("stack traceback:")) << err;
 }
 
+// A game's own modules of the library's names, in its folder, are the ones require finds.
+TEST(TolvaneModules, AGamesOwnModulesOfTheSameNameWin) {
+  GameRun run = RunGame(R"lua(
+function wrap_init()
+  print("module", require("tolvane").whose, require("tolvane.clock").whose)
+  TriggerExit()
+end
+)lua",
+                        {{"tolvane.lua", "return {whose = 'the game'}"},
+                         {"tolvane/clock.lua", "return {whose = 'the game too'}"}});
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "module\tthe game\tthe game too")) << run.process.err;
+}
+
 TEST(TolvaneCallbacks, AGamesOwnGenericWrapStaysAndMisspeltCallbacksAreNamed) {
   GameRun run = RunLibraryGame(R"lua(
 function generic_wrap(f, ...) return f(...) end
