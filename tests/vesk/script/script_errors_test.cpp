@@ -100,6 +100,27 @@ function UI_Loop(ms) step() end
     EXPECT_NE(run.process.err.find(level), std::string::npos) << level << run.process.err;
 }
 
+// A runaway recursion, tens of thousands of levels deep when the stack overflows: its traceback
+// keeps the first levels and the last, as the standard one does, with "..." between.
+TEST(ScriptErrors, StackOverflowIsLoggedWithABoundedTraceback) {
+  GameRun run = RunGame(R"lua(
+local function runaway(n) return 1 + runaway(n + 1) end
+function UI_Loop(ms) runaway(1) end
+)lua");
+  EXPECT_EQ(run.process.exit_code, 1);
+  const int error = IndexOf(run, "data/wrap.lua:11: stack overflow");
+  ASSERT_GE(error, 0) << run.process.err;
+  const size_t start = run.process.err.find("] stack traceback:\n");
+  ASSERT_NE(start, std::string::npos) << run.process.err;
+  const std::string traceback =
+      run.process.err.substr(start, run.process.err.find("\n[", start) - start);
+  EXPECT_EQ(Occurrences(traceback, "\n\t...\n"), 1u) << traceback;
+  EXPECT_LE(Occurrences(traceback, "\n"), 24u) << traceback;
+  EXPECT_NE(traceback.find("\n\tdata/wrap.lua:12: in function <data/wrap.lua:12>"),
+            std::string::npos)
+      << traceback;
+}
+
 // A generic_wrap that puts the traceback into the error (xpcall with debug.traceback, as the
 // standard library's does) gets no second one from the host.
 TEST(ScriptErrors, ErrorThatCarriesItsTracebackGetsNoSecond) {
