@@ -321,7 +321,8 @@ end
   EXPECT_TRUE(Logged(run, "module\tthe game\tthe game too")) << run.process.err;
 }
 
-TEST(TolvaneCallbacks, AGamesOwnGenericWrapStaysAndMisspeltCallbacksAreNamed) {
+// The library defines render, so the game's own Render is a helper the log leaves alone.
+TEST(TolvaneCallbacks, AGamesOwnGenericWrapStaysAndItsHelperNamedLikeACallbackIsLeftAlone) {
   GameRun run = RunLibraryGame(R"lua(
 function generic_wrap(f, ...) return f(...) end
 local tv = require("tolvane")
@@ -334,10 +335,7 @@ function wrap_init() TriggerExit() end
                      "tolvane.fps() and the text cache advance only when it calls "
                      "tolvane.wrap(f, ...)"))
       << run.process.err;
-  EXPECT_TRUE(Logged(run,
-                     "data/wrap.lua:4: Render is defined, but the host calls render (names "
-                     "are case-sensitive), so it never calls Render"))
-      << run.process.err;
+  EXPECT_EQ(run.process.err.find("Render is defined"), std::string::npos) << run.process.err;
 }
 
 }  // namespace

@@ -68,6 +68,35 @@ function UI_loop(ms) end
   EXPECT_EQ(crash, undefined + 1) << run.process.err;
 }
 
+// A global function that looks like a callback is named only when that callback is missing:
+// then it is the likely slip, otherwise a helper of the game's own.
+TEST(ScriptErrors, LookAlikeCallbacksAreNamedOnlyWhenTheCallbackIsMissing) {
+  struct Case {
+    const char* code;
+    const char* line;  // nullptr: no look-alike line at all
+  } cases[] = {
+      {"function Render() end\nfunction wrap_init() TriggerExit() end", nullptr},
+      {"function UI_loop() end\nfunction wrap_init() TriggerExit() end", nullptr},
+      {"render = nil\nfunction Render() return false end\nfunction wrap_init() TriggerExit() end",
+       "data/wrap.lua:11: Render is defined, but the host calls render (names are "
+       "case-sensitive), so it never calls Render"},
+      {"UI_Loop = nil\nfunction UI_Lopo(ms) end\nfunction wrap_init() TriggerExit() end",
+       "data/wrap.lua:11: UI_Lopo is defined, but the host calls UI_Loop, so it never calls "
+       "UI_Lopo"},
+      {"gcstep = nil\nfunction gcstp() end\nfunction wrap_init() TriggerExit() end",
+       "data/wrap.lua:11: gcstp is defined, but the host calls gcstep, so it never calls gcstp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    GameRun run = RunGame(c.code);
+    if (c.line) {
+      EXPECT_EQ(std::count(run.messages.begin(), run.messages.end(), c.line), 1) << run.process.err;
+    }
+    EXPECT_EQ(Occurrences(run.process.err, "is defined, but the host calls"), c.line ? 1u : 0u)
+        << run.process.err;
+  }
+}
+
 TEST(ScriptErrors, MissingGenericWrapIsNamedOnce) {
   GameRun run = RunGame("generic_wrap = nil");
   EXPECT_EQ(run.process.exit_code, 1);
