@@ -344,6 +344,21 @@ inline Bytes Tga(const Picture& p, int bpp, bool rle) {
   return b;
 }
 
+// A run-length TGA of one pixel (blue, green, red[, alpha]) throughout, in packets of the longest
+// runs.
+inline Bytes TgaOneColor(int width, int height, const Bytes& pixel) {
+  Bytes b(18, 0);
+  b[2] = 10;
+  b[12] = uint8_t(width), b[13] = uint8_t(width >> 8), b[14] = uint8_t(height),
+  b[15] = uint8_t(height >> 8);
+  b[16] = uint8_t(pixel.size() * 8);
+  for (uint64_t left = uint64_t(width) * height; left > 0; left -= std::min<uint64_t>(left, 128)) {
+    b.push_back(uint8_t(0x80 | (std::min<uint64_t>(left, 128) - 1)));
+    b.insert(b.end(), pixel.begin(), pixel.end());
+  }
+  return b;
+}
+
 // ---------------------------------------------------------------------------------------------
 // PNG
 
