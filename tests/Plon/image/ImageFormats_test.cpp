@@ -472,6 +472,10 @@ TEST(ImageLimits, SmallFilesDeclaringHugePicturesAreRefused) {
   Set32(bmp, 18, 65536), Set32(bmp, 22, 65536);
   const Bytes png = PngWrite(16384, 16384, PNG_COLOR_TYPE_GRAY, 1, false,
                              std::vector<Bytes>(16384, Bytes(2048, 0)));
+  // Arithmetic coding would decode the rest of the picture from zeros past the end of the data.
+  const Bytes arithmetic = JpegOneColor(kPlainWidth, kPlainHeight, kPlainRgb, true);
+  const size_t scan_data = FindJpegMarker(arithmetic, 0xDA) + 2 + 12;  // after the scan header
+  ASSERT_LT(scan_data, arithmetic.size());
   Bytes skipped_rows;
   for (int y = 0; y < 16384; ++y) skipped_rows.push_back(0), skipped_rows.push_back(0);
   // The plain GIF's data, under a header four times as wide and twice as tall.
@@ -490,6 +494,8 @@ TEST(ImageLimits, SmallFilesDeclaringHugePicturesAreRefused) {
       {"GIF 16384 x 16384 in 100 KB", padded(GifWithoutPixels(16384, 16384), 100000)},
       {"GIF 16384 x 16384 whose data hold 4096 x 8192", larger_gif},
       {"JPEG 8192 x 8192 in 100 KB", padded(jpeg, 100000)},
+      {"arithmetic-coded JPEG 4096 x 8192 cut in its scan",
+       Bytes(arithmetic.begin(), arithmetic.begin() + scan_data + 2)},
       {"progressive JPEG 3000 x 3000 in 4 KB", padded(progressive, 4096)},
       {"RLE TGA 4097 x 4097 in 700 KB", padded(tga, 700000)},
       {"PNG 16384 x 16384 cut to 16 KB", Bytes(png.begin(), png.begin() + 16384)},
@@ -520,6 +526,7 @@ TEST(ImageLimits, LargePlainPicturesInSmallFilesLoad) {
       {"RLE TGA", TgaOneColor(kPlainWidth, kPlainHeight, {90, 60, 30, 255}), 32, opaque_plain},
       {"RLE8 BMP", PlainRle8Bmp(kPlainWidth, kPlainHeight), 24, kPlainRgb},
       {"GIF", PlainGif(), 32, opaque_plain},
+      {"arithmetic-coded JPEG", JpegOneColor(kPlainWidth, kPlainHeight, kPlainRgb, true), 24, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " 4096 x 8192, " + std::to_string(c.bytes.size()) +
