@@ -307,7 +307,22 @@ end
   EXPECT_EQ(err.find("stack traceback:"), err.rfind("stack traceback:")) << err;
 }
 
-TEST(TolvaneCallbacks, AGamesOwnGenericWrapStaysAndMisspeltCallbacksAreNamed) {
+// A game's own modules of the library's names, in its folder, are the ones require finds.
+TEST(TolvaneModules, AGamesOwnModulesOfTheSameNameWin) {
+  GameRun run = RunGame(R"lua(
+function wrap_init()
+  print("module", require("tolvane").whose, require("tolvane.clock").whose)
+  TriggerExit()
+end
+)lua",
+                        {{"tolvane.lua", "return {whose = 'the game'}"},
+                         {"tolvane/clock.lua", "return {whose = 'the game too'}"}});
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "module\tthe game\tthe game too")) << run.process.err;
+}
+
+// The library defines render, so the game's own Render is a helper the log leaves alone.
+TEST(TolvaneCallbacks, AGamesOwnGenericWrapStaysAndItsHelperNamedLikeACallbackIsLeftAlone) {
   GameRun run = RunLibraryGame(R"lua(
 function generic_wrap(f, ...) return f(...) end
 local tv = require("tolvane")
@@ -320,10 +335,7 @@ function wrap_init() TriggerExit() end
                      "tolvane.fps() and the text cache advance only when it calls "
                      "tolvane.wrap(f, ...)"))
       << run.process.err;
-  EXPECT_TRUE(Logged(run,
-                     "data/wrap.lua:4: Render is defined, but the host calls render (names "
-                     "are case-sensitive), so it never calls Render"))
-      << run.process.err;
+  EXPECT_EQ(run.process.err.find("Render is defined"), std::string::npos) << run.process.err;
 }
 
 }  // namespace

@@ -61,7 +61,12 @@ std::string EncodeTone(int format, int channels, int sample_rate, int frames, do
     for (int c = 0; c < channels; ++c)
       samples[size_t(f) * channels + c] =
           float(amplitude * std::sin(2.0 * M_PI * frequency * f / sample_rate));
-  sf_writef_float(file, samples.data(), frames);
+  // In pieces: the Vorbis encoder takes each write's frames on the stack, and a minute of them
+  // overflows it.
+  constexpr int kFramesPerWrite = 65536;
+  for (int f = 0; f < frames; f += kFramesPerWrite)
+    sf_writef_float(file, samples.data() + size_t(f) * channels,
+                    std::min(kFramesPerWrite, frames - f));
   sf_close(file);
   return buffer.bytes;
 }

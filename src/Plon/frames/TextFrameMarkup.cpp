@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <set>
 
@@ -219,12 +220,13 @@ MarkupPlacement PlaceMarkupLines(const std::vector<MarkupLine>& lines,
   placement.runs.resize(lines.size());
   int64_t y = 0;
   for (size_t l = 0; l < lines.size(); ++l) {
-    // A justification beyond 0..1 would place the line outside the frame, and far beyond
-    // would overflow the offset: it is taken within, as sizes are. (Float, as always: the same
-    // justification puts a line on the same pixel.)
-    const float j = lines[l].justify;
-    const float justify = j >= 1 ? 1.0f : j > 0 ? j : 0.0f;
-    int64_t x = int64_t(float(width - line_widths[l]) * justify);
+    // Any justification goes: past 1 a line leaves the frame on the right, as scripts may
+    // want. Only the offset is limited, to an int's range, which a huge one would overflow; NaN
+    // (an infinite one times a zero shortfall) places the line at the left. (Float, as always:
+    // the same justification puts a line on the same pixel.)
+    const float offset = float(width - line_widths[l]) * lines[l].justify;
+    int64_t x =
+        std::isnan(offset) ? 0 : int64_t(std::clamp(offset, float(INT_MIN), float(INT_MAX)));
     int64_t bottom = y;
     for (const RunBox& box : boxes[l]) {
       const int64_t run_y = y + line_ascents[l] - box.ascent;

@@ -82,7 +82,8 @@ struct MarkupPlacement {
   int width = 0, height = 0;
 };
 // Places the lines top to bottom: a line's runs side by side on a common baseline, the line
-// shifted right by its justification (taken within 0..1) of what it lacks of the widest line;
-// a line is as high as its lowest run reaches. `boxes` has one entry per run of `lines`.
+// shifted right by its justification (any number; the offset is kept within an int) of what it
+// lacks of the widest line; a line is as high as its lowest run reaches. `boxes` has one entry
+// per run of `lines`.
 MarkupPlacement PlaceMarkupLines(const std::vector<MarkupLine>& lines,
                                  const std::vector<std::vector<RunBox>>& boxes);

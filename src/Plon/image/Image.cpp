@@ -16,10 +16,9 @@ namespace {
 // Offsets into a padded image stay within a signed int, as every consumer's indexing assumes.
 constexpr int64_t kMaxImageBytes = int64_t(1) << 31;
 constexpr int kMaxDimension = 65536;
-// A file's allowance of picture bytes (see AffordableBytes). Fresh pages cost about 10 us each
-// here, so 96 MB take a quarter of a second before any decoding.
-constexpr uint64_t kAffordablePictureBytes = uint64_t(64) << 20;
-constexpr uint64_t kPictureBytesPerFileByte = 32;
+// What the part of a picture its data do not fill may cost (see IsFilledEnough): fresh pages cost
+// about 10 us each here, so 64 MB take about a sixth of a second before any decoding.
+constexpr uint64_t kMaxUnfilledBytes = uint64_t(64) << 20;
 
 }  // namespace
 
@@ -183,22 +182,19 @@ std::unique_ptr<Image> Image::Load(const InputStream& stream, const Color& bg_co
 
 namespace image_decoders {
 
-uint64_t AffordableBytes(uint64_t data_size) {
-  return kAffordablePictureBytes + data_size * kPictureBytesPerFileByte;
-}
-
 uint64_t PaddedBytes(int width, int height, int bpp) {
   return uint64_t(Image::InternalSize(width)) * uint64_t(Image::InternalSize(height)) * (bpp / 8);
 }
 
-bool IsAffordable(int width, int height, int bpp, uint64_t data_size) {
-  return Image::IsAllocatable(width, height, bpp) &&
-         PaddedBytes(width, height, bpp) <= AffordableBytes(data_size);
+bool IsFilledEnough(int width, int height, int bpp, uint64_t filled_pixels) {
+  if (!Image::IsAllocatable(width, height, bpp)) return false;
+  if (filled_pixels >= uint64_t(width) * uint64_t(height)) return true;
+  return PaddedBytes(width, height, bpp) - filled_pixels * (bpp / 8) <= kMaxUnfilledBytes;
 }
 
 bool IsPlausibleSize(int width, int height, int bpp, uint64_t data_size,
                      uint64_t max_pixels_per_byte) {
-  return IsAffordable(width, height, bpp, data_size) &&
+  return Image::IsAllocatable(width, height, bpp) &&
          uint64_t(width) * uint64_t(height) <= data_size * max_pixels_per_byte;
 }
 

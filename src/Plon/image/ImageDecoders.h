@@ -27,19 +27,21 @@ bool IsPng(const uint8_t* head, size_t size);
 // Enough leading bytes for every signature test.
 constexpr size_t kSignatureBytes = 8;
 
-// What a file may cost: every decoder refuses a picture whose padded bytes exceed the allowance
-// of its file's size, 64 MB plus 32 bytes a byte of file, so that a file of 1 MB never costs more
-// than 96 MB of pixels (and about half a second of decoding). A decoder's own buffers may take
-// what the picture leaves of twice the allowance.
-uint64_t AffordableBytes(uint64_t data_size);
 // The bytes of a width x height picture at `bpp` in its padded layout.
 uint64_t PaddedBytes(int width, int height, int bpp);
-// Whether such a picture can be allocated and is within the allowance of `data_size` bytes.
-bool IsAffordable(int width, int height, int bpp, uint64_t data_size);
+// Whether a width x height picture whose data fill `filled_pixels` of it may be decoded, for the
+// decoders that fill or smooth the whole picture however little of it their data reach (GIF,
+// run-length TGA and BMP). These count first what their data hold, cheaply and without storing
+// a pixel. A picture its data fill whole loads at any size that can be allocated; one they fill
+// in part (a truncated file, runs that skip) keeps what they hold while the rest of its padded
+// picture costs at most 64 MB, so that a small file declaring a huge picture it does not fill is
+// refused before its picture costs memory or time.
+bool IsFilledEnough(int width, int height, int bpp, uint64_t filled_pixels);
 
 // Whether a file of `data_size` bytes can hold a width x height picture when each byte of it
-// yields at most `max_pixels_per_byte` pixels, and the picture is affordable: a damaged or
-// hostile header must not make a small file allocate and fill a large picture.
+// yields at most `max_pixels_per_byte` pixels (what the format's coding can pack into a byte),
+// and the picture can be allocated: a damaged or hostile header must not make a small file
+// allocate and fill a large picture, while a valid file of a large, plain picture loads.
 bool IsPlausibleSize(int width, int height, int bpp, uint64_t data_size,
                      uint64_t max_pixels_per_byte);
 

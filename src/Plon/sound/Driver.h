@@ -26,7 +26,7 @@ enum SoundResult : int {
   kSoundErrInvalidHandle = 5,   // unknown, released or stale handle
   kSoundErrFormat = 6,          // the data is not a sound the decoder understands
   kSoundErrMemory = 7,
-  kSoundErrTooLong = 8,         // the decoded sound would be too large for its file
+  kSoundErrTooLong = 8,         // the decoded sound is larger than a sound may be
   kSoundErrChannelAlloc = 9,    // no channel could be given to a play request
   kSoundErrDevice = 10,         // the device reported an error of its own
 };

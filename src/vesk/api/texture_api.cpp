@@ -31,15 +31,18 @@ std::vector<std::string> ScriptTexturePaths(const std::string& name) {
 
 WrappedTex* LoadScriptTexture(const char* name) {
   const std::string base = name;
-  WarnNameWithExtension("Texture(\"" + base + "\")", base, &ScriptTexturePaths);
+  const std::string call = "Texture(\"" + base + "\")";
+  WarnNameWithExtension(call, base, &ScriptTexturePaths);
   for (const std::string& path : ScriptTexturePaths(base)) {
     if (std::unique_ptr<Image> image = Image::Load(InputStream(path))) {
       ScriptTextures().push_back(std::make_unique<WrappedTex>(std::move(image), base));
       return ScriptTextures().back().get();
     }
   }
-  const ScriptCallSite site = RunningScriptCallSite();
-  LogAssetNotFound(site.where, "Texture(\"" + base + "\")", "picture", base, &ScriptTexturePaths);
+  // A miss is a plain nil to a game, which may probe for an optional picture every frame: only
+  // a game's developer hears of it, once per name.
+  if (gDeveloperWarnings && FirstTimeThisState("missing " + call))
+    LogAssetNotFound(RunningScriptCallSite().where, call, "picture", base, &ScriptTexturePaths);
   return nullptr;
 }
 

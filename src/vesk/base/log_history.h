@@ -1,6 +1,8 @@
 // vesk/base/log_history: the most recent finished log lines, oldest first, in a fixed ring of bytes,
 // for the crash dump. Nothing here allocates, so the crash path can add its own lines and write
-// the dump from a signal handler; the caller serialises appends.
+// the dump from a signal handler; the caller serialises appends. The ring has room for every
+// line at its longest; held in zero-initialised static storage, it costs only the pages that
+// lines have reached.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +12,10 @@
 class LogHistory {
  public:
   static constexpr size_t kMaxLines = 10000;
-  // Room for 10000 lines of 200 bytes on average; longer lines push older ones out sooner, and
-  // a single line keeps at most its first kBytes - 4 bytes.
-  static constexpr size_t kBytes = 2 << 20;
+  // A longer line keeps its first kMaxLineBytes - 1 bytes and its closing newline.
+  static constexpr size_t kMaxLineBytes = 4096;
+  // Room for kMaxLines lines of kMaxLineBytes, each after its length: about 39 MiB.
+  static constexpr size_t kBytes = kMaxLines * (4 + kMaxLineBytes);
 
   void Append(std::string_view line);
   size_t size() const { return lines_; }
@@ -25,7 +28,7 @@ class LogHistory {
     uint64_t at = head_;
     for (size_t i = 0; i < lines_ && at + 4 <= tail_; ++i) {
       const uint32_t length = LengthAt(at);
-      if (length > kBytes - 4) return;
+      if (length > kMaxLineBytes) return;
       at += 4;
       const size_t offset = at % kBytes;
       const size_t first = length < kBytes - offset ? length : kBytes - offset;

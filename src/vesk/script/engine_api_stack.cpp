@@ -51,6 +51,21 @@ void AppendFrameName(lua_State* L, lua_Debug* ar, std::string* text) {
   lua_pop(L, 1);
 }
 
+// The number of the deepest level, given that level `known` exists. Reaching a level costs a
+// walk down to it, and a runaway recursion is tens of thousands deep: stepping one level at a
+// time took seconds, so the end is found by doubling and halving.
+int StackDepth(lua_State* L, int known) {
+  lua_Debug ar;
+  int step = 1;
+  while (lua_getstack(L, known + step, &ar)) known += step, step *= 2;
+  // Level known exists and known + step does not.
+  while (step > 1) {
+    step /= 2;
+    if (lua_getstack(L, known + step, &ar)) known += step;
+  }
+  return known;
+}
+
 }  // namespace
 
 std::string get_stack_entry(lua_State* L, int level) {
@@ -73,7 +88,7 @@ std::string debugstack_annotated(lua_State* L) {
         --level;  // few enough levels: write them all
       } else {
         text += "\n\t...";
-        while (lua_getstack(L, level + kLevelsBottom, &ar)) ++level;
+        level = StackDepth(L, level + kLevelsBottom) + 1 - kLevelsBottom;
       }
       top_part = false;
       continue;

@@ -76,6 +76,20 @@ std::string LooseName(std::string_view name) {
   return loose;
 }
 
+// Whether two loose names are at most one edit apart, a swap of neighbours counting as one:
+// "uilopo" and "uiloop", "rendr" and "render".
+bool LooksAlike(std::string_view a, std::string_view b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  if (a.size() - b.size() > 1) return false;
+  size_t i = 0;
+  while (i < b.size() && a[i] == b[i]) ++i;
+  if (i == b.size()) return true;  // equal, or one letter more at the end
+  if (a.size() > b.size()) return a.substr(i + 1) == b.substr(i);
+  if (a.substr(i + 1) == b.substr(i + 1)) return true;  // one letter changed
+  return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+         a.substr(i + 2) == b.substr(i + 2);
+}
+
 // "<file>:<line>: " where the function at the top of the stack was defined; "" for others.
 std::string DefinitionSite(lua_State* L) {
   if (!lua_isfunction(L, -1) || lua_iscfunction(L, -1)) return "";
@@ -116,8 +130,16 @@ void LogUndefinedCallback(const char* name) {
 void ForgetScriptWarnings() { LoggedOnce().clear(); }
 
 void WarnMisspeltCallbacks(lua_State* L) {
-  std::string loose_names[8];
-  for (int i = 0; i < 8; ++i) loose_names[i] = LooseName(kHostCallbackNames[i]);
+  // Only a callback the host cannot call is worth a line: a game's own Render beside its render
+  // is a helper of its own.
+  std::string missing[8];
+  bool any_missing = false;
+  for (int i = 0; i < 8; ++i) {
+    lua_getglobal(L, kHostCallbackNames[i]);
+    if (!lua_isfunction(L, -1)) missing[i] = LooseName(kHostCallbackNames[i]), any_missing = true;
+    lua_pop(L, 1);
+  }
+  if (!any_missing) return;
   lua_pushnil(L);
   while (lua_next(L, LUA_GLOBALSINDEX)) {
     // Only functions under string keys (lua_tolstring would turn a number key into a string
@@ -125,13 +147,12 @@ void WarnMisspeltCallbacks(lua_State* L) {
     if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1)) {
       size_t length = 0;
       const char* key = lua_tolstring(L, -2, &length);
-      const std::string_view name(key, length);
+      const std::string loose = LooseName(std::string_view(key, length));
       for (int i = 0; i < 8; ++i) {
-        if (name != kHostCallbackNames[i] && LooseName(name) == loose_names[i]) {
-          LOG("%s%.*s is defined, but the host calls %s (names are case-sensitive), so it never "
-              "calls %.*s",
-              DefinitionSite(L).c_str(), int(length), key, kHostCallbackNames[i], int(length), key);
-        }
+        if (missing[i].empty() || !LooksAlike(loose, missing[i])) continue;
+        LOG("%s%.*s is defined, but the host calls %s%s, so it never calls %.*s",
+            DefinitionSite(L).c_str(), int(length), key, kHostCallbackNames[i],
+            loose == missing[i] ? " (names are case-sensitive)" : "", int(length), key);
       }
     }
     lua_pop(L, 1);

@@ -22,8 +22,9 @@ std::string TakeScriptTraceback(lua_State* L);
 void LogUndefinedCallback(const char* name);
 // Forgets the keys of FirstTimeThisState (and the callbacks logged undefined), for a new state.
 void ForgetScriptWarnings();
-// Logs each global whose name differs from a callback's only in case or underscores ("UI_loop",
-// "fuckShit"): the host never calls it.
+// For each callback the scripts leave undefined, logs the global functions whose names look like
+// its own: the same but for case or underscores ("UI_loop", "fuckShit"), or one letter off
+// ("UI_Lopo"); the host never calls them.
 void WarnMisspeltCallbacks(lua_State* L);
 
 // "<file>:<line>: " of the innermost level of L's stack that runs script code with line

@@ -26,7 +26,12 @@ std::vector<std::string> ScriptLibraryFolders() {
 }  // namespace
 
 void AddScriptLibraryPath(lua_State* L) {
-  std::string path;
+  // After the standard entries, which look in the game's folder first: a game's own module of
+  // the same name (its own tolvane.lua) wins over the library's.
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "path");
+  std::string path = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+  lua_pop(L, 1);
   for (const std::string& folder : ScriptLibraryFolders()) {
     // package.path cannot hold these in a folder's name.
     if (folder.find_first_of(";?") != std::string::npos) {
@@ -35,12 +40,9 @@ void AddScriptLibraryPath(lua_State* L) {
           folder.c_str());
       continue;
     }
-    path += folder + "?.lua;";
+    if (!path.empty() && path.back() != ';') path += ';';
+    path += folder + "?.lua";
   }
-  lua_getglobal(L, "package");
-  lua_getfield(L, -1, "path");
-  path += lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-  lua_pop(L, 1);
   lua_pushlstring(L, path.data(), path.size());
   lua_setfield(L, -2, "path");
   lua_pop(L, 1);

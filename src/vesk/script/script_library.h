@@ -5,5 +5,5 @@
 
 struct lua_State;
 
-// Puts the library's folders first in package.path.
+// Adds the library's folders at the end of package.path, after the game's own places.
 void AddScriptLibraryPath(lua_State* L);

@@ -180,12 +180,18 @@ TEST(MarkupPlace, RunsShareABaselineAndLinesJustifyAgainstTheWidest) {
   EXPECT_EQ(placement.runs[1][0].x, 0);
   EXPECT_EQ(placement.runs[1][0].y, 19);
   EXPECT_EQ(placement.height, 19 + 10 + 1 + 5);
-  // Justifications beyond 0..1 are taken within; widths beyond an int's range are summed wide.
+  // Justifications beyond 0..1 move the line on; an offset beyond an int's range stops at its
+  // limit, and widths beyond it are summed wide.
+  const struct {
+    float justify;
+    int x;
+  } justified[] = {{2, 60}, {-3, -90}, {1e30f, INT_MAX}, {-1e30f, INT_MIN}};
+  for (const auto& j : justified) {
+    lines[0].justify = j.justify;
+    EXPECT_EQ(PlaceMarkupLines(lines, boxes).runs[0][0].x, j.x) << j.justify;
+  }
   lines[0].justify = 1e30f;
   lines[1].justify = -3;
-  placement = PlaceMarkupLines(lines, boxes);
-  EXPECT_EQ(placement.runs[0][0].x, 30);
-  EXPECT_EQ(placement.runs[1][0].x, 0);
   const std::vector<std::vector<RunBox>> wide = {{{INT_MAX, 1, 1}, {INT_MAX, 1, 1}}, {{1, 1, 1}}};
   placement = PlaceMarkupLines(lines, wide);
   EXPECT_EQ(placement.width, INT_MAX);

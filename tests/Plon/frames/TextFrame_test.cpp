@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "Plon/frames/LayoutFrames.h"
 #include "frame_test_util.h"
 #include "text_test_util.h"
@@ -132,16 +134,26 @@ TEST_F(Fancy, LinesJustifyAgainstTheWidestLine) {
   EXPECT_EQ(shorter->GetX() + short_width, fancy->GetX() + fancy->GetWidth());
 }
 
-// A justification is taken within 0 (left) and 1 (right), however large the number: beyond, a
-// line would leave the frame, and far beyond its offset would overflow.
-TEST_F(Fancy, JustificationsBeyondOneAlignRight) {
-  for (const char* justify :
-       {"J1", "J1.5", "J99999999999999999999", "J999999999999999999999999999999999999999999"}) {
-    FancyTextFrame* fancy = Make(Tag(justify) + "short\n" + Tag("J0") + "a much longer line");
+// A line's x is trunc((frame width - line width) x justification), whatever the number: J2
+// puts a short line past the frame's right edge by what it lacks, and a number too large for
+// an int offset stops at the int's range (no overflow) rather than at the edge.
+TEST_F(Fancy, JustificationsBeyondOnePlaceTheLinePastTheRightEdge) {
+  struct Case {
+    const char* justify;
+    double factor;  // of what the short line lacks; 0 for an offset at the int's limit
+  } cases[] = {{"J1", 1}, {"J1.5", 1.5}, {"J2", 2}, {"J99999999999999999999", 0}};
+  for (const Case& c : cases) {
+    FancyTextFrame* fancy = Make(Tag(c.justify) + "short\n" + Tag("J0") + "a much longer line");
     TextFrame* shorter = fancy->GetLineFrames(0)[0];
     const int short_width = shorter->GetRenderer()->GetTextWidth("short", true, true);
-    EXPECT_EQ(shorter->GetX() + short_width, fancy->GetX() + fancy->GetWidth()) << justify;
-    EXPECT_EQ(fancy->GetLineFrames(1)[0]->GetX(), fancy->GetX()) << justify;
+    const int lacks = fancy->GetWidth() - short_width;
+    const int64_t offset = int64_t(shorter->GetX()) - fancy->GetX();
+    if (c.factor > 0) {
+      EXPECT_EQ(offset, int64_t(float(lacks) * float(c.factor))) << c.justify;
+    } else {
+      EXPECT_GT(offset, int64_t(1) << 30) << c.justify;
+    }
+    EXPECT_EQ(fancy->GetLineFrames(1)[0]->GetX(), fancy->GetX()) << c.justify;
   }
 }
 

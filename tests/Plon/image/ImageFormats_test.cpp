@@ -412,67 +412,170 @@ TEST(Jpeg, TruncatedFileIsCompletedGreyscaleAndGarbageGiveNull) {
   EXPECT_FALSE(LoadBytes(garbage));
 }
 
-TEST(Jpeg, ProgressiveFileWhoseBuffersOutgrowItsAllowanceIsRefused) {
-  // A progressive file keeps every coefficient until its last scan: 8 bytes a pixel with four
-  // full-resolution components, 72 MB for 3000 x 3000. With the picture (64 MB padded) that is
-  // more than a file of 4 KB may cost. The frame header of a small file is made to say so.
-  Bytes file = Jpeg(Gradient(16, 16), 4, 60, true);
-  const size_t frame = FindJpegMarker(file, 0xC2);
-  ASSERT_NE(frame, file.size());
-  SetJpegSize(file, frame, 3000, 3000);
-  file.resize(4096, 0);
-  EXPECT_FALSE(LoadBytes(file));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Limits
 
-// A file's size bounds what its picture may cost: a file of at most 1 MB never costs more than
-// about 100 MB of pixels, whatever its header declares.
+// Pictures of one colour, 4096 x 8192, in the run-length formats, and what they decode to.
+constexpr int kPlainWidth = 4096, kPlainHeight = 8192;
+const std::vector<uint8_t> kPlainPalette = {200, 10, 10, 30, 60, 90};  // entry 1 is the colour
+const Bytes kPlainRgb = {30, 60, 90};
+
+// RLE8 rows of palette entry 1 in runs of 255, each closed by an end of line.
+Bytes PlainRle8Bmp(int width, int height) {
+  Bytes rle;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; x += 255)
+      rle.push_back(uint8_t(std::min(255, width - x))), rle.push_back(1);
+    rle.push_back(0), rle.push_back(0);
+  }
+  rle.push_back(0), rle.push_back(1);
+  return BmpRle(width, height, 8, kPlainPalette, rle);
+}
+
+const Bytes& PlainGif() {
+  static const Bytes gif = [] {
+    Indexed plain{kPlainWidth, kPlainHeight, Bytes(size_t(kPlainWidth) * kPlainHeight, 1),
+                  kPlainPalette};
+    return Gif(plain);
+  }();
+  return gif;
+}
+
+// The pixels of `image` that differ from `pixel` in its first pixel.size() bytes, in rows
+// [first_row, end_row).
+int CountOtherPixels(const Image& image, const Bytes& pixel, int first_row, int end_row) {
+  const int n = image.GetBytesPerPixel();
+  int others = 0;
+  for (int y = first_row; y < end_row; ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      others += std::memcmp(image.GetRow(y) + x * n, pixel.data(), pixel.size()) != 0;
+  return others;
+}
+
+// A header may declare a picture its data cannot hold: each format's coding packs at most so
+// many pixels into a byte (the raw formats one pixel's bytes, Huffman-coded JPEG a bit for each
+// 8 x 8 block), and GIF and run-length TGA and BMP, which fill the whole picture however little
+// their data reach, count the pixels their data hold (an escape's skipped pixels are none). A
+// file of at most 1 MB declaring more is refused before its picture costs memory or time.
 TEST(ImageLimits, SmallFilesDeclaringHugePicturesAreRefused) {
   constexpr size_t kMegabyte = size_t(1) << 20;
   auto padded = [](Bytes b, size_t size) { return b.resize(size, 0), b; };
-  // Each format could describe its picture in that many bytes; none of them is affordable.
   const std::vector<uint8_t> palette(12, 9);
   Bytes jpeg = Jpeg(Gradient(16, 16), 3, 60);
   SetJpegSize(jpeg, FindJpegMarker(jpeg, 0xC0), 8192, 8192);
+  // A progressive file keeps every coefficient until its last scan, 72 MB for these.
+  Bytes progressive = Jpeg(Gradient(16, 16), 4, 60, true);
+  SetJpegSize(progressive, FindJpegMarker(progressive, 0xC2), 3000, 3000);
   Bytes tga = Tga(Gradient(1, 1), 32, true);
   tga[12] = 0x01, tga[13] = 0x10, tga[14] = 0x01, tga[15] = 0x10;  // 4097 x 4097
-  const Bytes png =
-      PngWrite(4096, 8192, PNG_COLOR_TYPE_GRAY, 1, false, std::vector<Bytes>(8192, Bytes(512, 0)));
   Bytes bmp = BmpTrueColor(Gradient(1, 1), 24);
   Set32(bmp, 18, 65536), Set32(bmp, 22, 65536);
+  const Bytes png = PngWrite(16384, 16384, PNG_COLOR_TYPE_GRAY, 1, false,
+                             std::vector<Bytes>(16384, Bytes(2048, 0)));
+  // Arithmetic coding would decode the rest of the picture from zeros past the end of the data.
+  const Bytes arithmetic = JpegOneColor(kPlainWidth, kPlainHeight, kPlainRgb, true);
+  const size_t scan_data = FindJpegMarker(arithmetic, 0xDA) + 2 + 12;  // after the scan header
+  ASSERT_LT(scan_data, arithmetic.size());
+  Bytes skipped_rows;
+  for (int y = 0; y < 16384; ++y) skipped_rows.push_back(0), skipped_rows.push_back(0);
+  // The plain GIF's data, under a header four times as wide and twice as tall.
+  Bytes larger_gif = PlainGif();
+  const size_t descriptor = 6 + 7 + 3 * 2 + 7;  // header, screen, table, comment
+  ASSERT_EQ(larger_gif[descriptor], ',');
+  larger_gif[descriptor + 5] = larger_gif[descriptor + 7] = 0;
+  larger_gif[descriptor + 6] = larger_gif[descriptor + 8] = 0x40;  // 16384 x 16384
   const struct {
     const char* name;
     Bytes bytes;
   } cases[] = {
       {"RLE BMP 32768 x 16384 in 1 MB",
        padded(BmpRle(32768, 16384, 8, palette, {0, 1}), kMegabyte)},
+      {"RLE BMP 32768 x 16384 of rows skipped", BmpRle(32768, 16384, 8, palette, skipped_rows)},
       {"GIF 16384 x 16384 in 100 KB", padded(GifWithoutPixels(16384, 16384), 100000)},
+      {"GIF 16384 x 16384 whose data hold 4096 x 8192", larger_gif},
       {"JPEG 8192 x 8192 in 100 KB", padded(jpeg, 100000)},
+      {"arithmetic-coded JPEG 4096 x 8192 cut in its scan",
+       Bytes(arithmetic.begin(), arithmetic.begin() + scan_data + 2)},
+      {"progressive JPEG 3000 x 3000 in 4 KB", padded(progressive, 4096)},
       {"RLE TGA 4097 x 4097 in 700 KB", padded(tga, 700000)},
-      {"PNG 4096 x 8192 in a few KB", png},
+      {"PNG 16384 x 16384 cut to 16 KB", Bytes(png.begin(), png.begin() + 16384)},
       {"BMP 65536 x 65536 in 1 MB", padded(bmp, kMegabyte)},
   };
   for (const auto& c : cases) EXPECT_FALSE(LoadBytes(c.bytes)) << c.name;
 }
 
-TEST(ImageLimits, PicturesCostAtMostTheirFilesAllowance) {
-  using image_decoders::IsAffordable;
-  // 64 MB of pixels from any file; beyond that, a byte of file for every 32 bytes of pixels.
-  EXPECT_TRUE(IsAffordable(4096, 4096, 32, 0));
-  EXPECT_FALSE(IsAffordable(4096, 4097, 32, 0));
-  EXPECT_TRUE(IsAffordable(8192, 4096, 24, size_t(1) << 20));
-  EXPECT_FALSE(IsAffordable(8192, 4096, 24, (size_t(1) << 20) - 1));
-  EXPECT_TRUE(IsAffordable(8192, 8192, 32, size_t(6) << 20));
-  EXPECT_FALSE(IsAffordable(65536, 65536, 8, uint64_t(1) << 40)) << "past what can be allocated";
-  // A picture of 16 MB from a few kilobytes decodes.
-  const Bytes png = PngWrite(2048, 2048, PNG_COLOR_TYPE_GRAY, 1, false,
-                             std::vector<Bytes>(2048, Bytes(256, 0xFF)));
-  ASSERT_LT(png.size(), 5000u);
-  std::unique_ptr<Image> image = LoadBytes(png);
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->GetRow(2047)[2047 * 4], 255);
+// Large, plain pictures pack into files far smaller than their pixels, and load: the bounds are
+// what the data can hold and what can be allocated, not how small a file is for its picture.
+TEST(ImageLimits, LargePlainPicturesInSmallFilesLoad) {
+  // A background of 4096 x 8192, flat but for a band of colour across every 64th row.
+  std::vector<Bytes> background(8192, Bytes(4096 * 3, 40));
+  for (int y = 0; y < 8192; y += 64)
+    for (int x = 0; x < 4096 * 3; ++x) background[y][x] = uint8_t(x * 7 + y);
+  const Bytes opaque_plain = {30, 60, 90, 255};
+  const struct {
+    const char* name;
+    Bytes bytes;
+    int bpp;
+    Bytes every_pixel;  // empty: not all alike
+  } cases[] = {
+      {"RGB PNG", PngWrite(4096, 8192, PNG_COLOR_TYPE_RGB, 8, false, background), 32, {}},
+      {"1-bit grey PNG",
+       PngWrite(4096, 8192, PNG_COLOR_TYPE_GRAY, 1, false, std::vector<Bytes>(8192, Bytes(512, 0))),
+       32,
+       {0, 0, 0, 255}},
+      {"RLE TGA", TgaOneColor(kPlainWidth, kPlainHeight, {90, 60, 30, 255}), 32, opaque_plain},
+      {"RLE8 BMP", PlainRle8Bmp(kPlainWidth, kPlainHeight), 24, kPlainRgb},
+      {"GIF", PlainGif(), 32, opaque_plain},
+      {"arithmetic-coded JPEG", JpegOneColor(kPlainWidth, kPlainHeight, kPlainRgb, true), 24, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " 4096 x 8192, " + std::to_string(c.bytes.size()) +
+                 " bytes");
+    // Each is a picture of more than 64 MB + 32 bytes a byte of its file, padded.
+    ASSERT_GT(image_decoders::PaddedBytes(kPlainWidth, kPlainHeight, c.bpp),
+              (uint64_t(64) << 20) + 32 * c.bytes.size());
+    std::unique_ptr<Image> image = LoadBytes(c.bytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetWidth(), kPlainWidth);
+    EXPECT_EQ(image->GetHeight(), kPlainHeight);
+    EXPECT_EQ(image->GetBpp(), c.bpp);
+    if (!c.every_pixel.empty()) {
+      EXPECT_EQ(CountOtherPixels(*image, c.every_pixel, 0, kPlainHeight), 0);
+    }
+  }
+}
+
+// A file whose data end before its picture does keeps what they hold, the rest as the decoder
+// fills it (GIF transparent, BMP palette entry 0), while that rest of its padded picture costs
+// at most 64 MB: the plain pictures cut to 7/8 of their files load, cut to 1/4 they are refused.
+TEST(ImageLimits, PicturesTheirDataFillInPartLoadWhileTheRestIsSmall) {
+  const struct {
+    const char* name;
+    Bytes bytes;
+    int first_filled_row, end_filled_row;  // rows the 7/8 cut fills whole
+    int rest_row;                          // and one it leaves to the rest
+    Bytes filled, rest;
+  } cases[] = {
+      // Smoothing gives the transparent rest the colour of its neighbours, which fades to
+      // black within a few rows of the last one filled.
+      {"GIF", PlainGif(), 0, kPlainHeight / 2, kPlainHeight - 100, {30, 60, 90, 255}, {0, 0, 0, 0}},
+      {"RLE8 BMP",
+       PlainRle8Bmp(kPlainWidth, kPlainHeight),
+       kPlainHeight / 4,
+       kPlainHeight,
+       0,
+       kPlainRgb,
+       {200, 10, 10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Image> image =
+        LoadBytes(Bytes(c.bytes.begin(), c.bytes.begin() + c.bytes.size() * 7 / 8));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(CountOtherPixels(*image, c.filled, c.first_filled_row, c.end_filled_row), 0);
+    EXPECT_EQ(CountOtherPixels(*image, c.rest, c.rest_row, c.rest_row + 1), 0);
+    EXPECT_FALSE(LoadBytes(Bytes(c.bytes.begin(), c.bytes.begin() + c.bytes.size() / 4)));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -344,6 +344,21 @@ inline Bytes Tga(const Picture& p, int bpp, bool rle) {
   return b;
 }
 
+// A run-length TGA of one pixel (blue, green, red[, alpha]) throughout, in packets of the longest
+// runs.
+inline Bytes TgaOneColor(int width, int height, const Bytes& pixel) {
+  Bytes b(18, 0);
+  b[2] = 10;
+  b[12] = uint8_t(width), b[13] = uint8_t(width >> 8), b[14] = uint8_t(height),
+  b[15] = uint8_t(height >> 8);
+  b[16] = uint8_t(pixel.size() * 8);
+  for (uint64_t left = uint64_t(width) * height; left > 0; left -= std::min<uint64_t>(left, 128)) {
+    b.push_back(uint8_t(0x80 | (std::min<uint64_t>(left, 128) - 1)));
+    b.insert(b.end(), pixel.begin(), pixel.end());
+  }
+  return b;
+}
+
 // ---------------------------------------------------------------------------------------------
 // PNG
 
@@ -454,8 +469,10 @@ inline Bytes PngHeaderOnly(uint32_t width, uint32_t height) {
 // ---------------------------------------------------------------------------------------------
 // JPEG
 
-// JPEG through libjpeg: 1 (grey), 3 (RGB) or 4 (CMYK) components.
-inline Bytes Jpeg(const Picture& p, int components, int quality = 95, bool progressive = false) {
+// JPEG through libjpeg: 1 (grey), 3 (RGB) or 4 (CMYK) components. configure(info) sets what
+// differs from the defaults; fill(y, samples) writes row y.
+template <typename Configure, typename Fill>
+inline Bytes JpegWrite(int width, int height, int components, Configure configure, Fill fill) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -463,19 +480,16 @@ inline Bytes Jpeg(const Picture& p, int components, int quality = 95, bool progr
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = p.width;
-  info.image_height = p.height;
+  info.image_width = width;
+  info.image_height = height;
   info.input_components = components;
   info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  if (progressive) jpeg_simple_progression(&info);
+  configure(info);
   jpeg_start_compress(&info, TRUE);
-  Bytes row(size_t(p.width) * components);
+  Bytes row(size_t(width) * components);
   while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < p.width; ++x)
-      for (int c = 0; c < components; ++c)
-        row[size_t(x) * components + c] = p.At(x, info.next_scanline)[c];
+    fill(int(info.next_scanline), row.data());
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&info, &r, 1);
   }
@@ -486,7 +500,28 @@ inline Bytes Jpeg(const Picture& p, int components, int quality = 95, bool progr
   return out;
 }
 
-// The first JPEG marker 0xFF `code` of the file, or its size.
+inline Bytes Jpeg(const Picture& p, int components, int quality = 95, bool progressive = false) {
+  return JpegWrite(
+      p.width, p.height, components,
+      [&](jpeg_compress_struct& info) {
+        jpeg_set_quality(&info, quality, TRUE);
+        if (progressive) jpeg_simple_progression(&info);
+      },
+      [&](int y, uint8_t* samples) {
+        for (int x = 0; x < p.width; ++x)
+          for (int c = 0; c < components; ++c) samples[x * components + c] = p.At(x, y)[c];
+      });
+}
+
+// An RGB JPEG of one colour throughout, Huffman- or arithmetic-coded.
+inline Bytes JpegOneColor(int width, int height, const Bytes& rgb, bool arithmetic) {
+  return JpegWrite(
+      width, height, 3, [&](jpeg_compress_struct& info) { info.arith_code = arithmetic; },
+      [&](int, uint8_t* samples) {
+        for (int x = 0; x < width; ++x) std::memcpy(samples + x * 3, rgb.data(), 3);
+      });
+}
+
 inline size_t FindJpegMarker(const Bytes& file, uint8_t code) {
   for (size_t i = 0; i + 1 < file.size(); ++i)
     if (file[i] == 0xFF && file[i + 1] == code) return i;

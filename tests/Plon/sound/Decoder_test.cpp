@@ -1,5 +1,6 @@
 // Decoding sound files from memory: the four formats the host looks for, channel folding, data
-// that is not a sound, sounds too large for their files, and the fuzz target's largest seeds.
+// that is not a sound, sounds large for their files, the limit, and the fuzz target's largest
+// seeds.
 #include "Plon/sound/sndfile/Decoder.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,10 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Plon/sound/Driver.h"
+#include "support/log_capture.h"
 #include "support/process.h"
 #include "support/sound_files.h"
 
@@ -57,18 +60,44 @@ TEST(Decode, FoldsMoreThanTwoChannelsToStereo) {
   EXPECT_EQ(sound.frames(), 500);
 }
 
-TEST(Decode, RefusesSoundsFarLargerThanTheirFile) {
-  // Ten seconds of silence pack into a few kilobytes of FLAC but are 1.7 MB of samples; ten
-  // seconds of a tone hold that much and decode.
-  const int flac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-  const std::string silence = EncodeTone(flac, 2, 44100, 441000, 440.0, 0.0);
-  const std::string tone = EncodeTone(flac, 2, 44100, 441000, 440.0, 0.5);
+// Sounds that pack small, however long: ten seconds of silence in a few kilobytes of FLAC, and a
+// minute of a quiet tone in Ogg Vorbis at a low bit rate (a music loop, say), each much larger
+// decoded than 48 bytes a byte of its file.
+TEST(Decode, SoundsMuchLargerThanTheirFilesDecodeWhole) {
+  struct Case {
+    const char* name;
+    int format;
+    int frames;
+    double amplitude;
+  } cases[] = {
+      {"10 s of silence in FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 441000, 0.0},
+      {"60 s of a tone in Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 60 * 44100, 0.05},
+  };
+  for (const Case& c : cases) {
+    const std::string file = EncodeTone(c.format, 2, 44100, c.frames, 440.0, c.amplitude);
+    const int64_t decoded_bytes = int64_t(c.frames) * 2 * 2;
+    ASSERT_GT(decoded_bytes, (int64_t(1) << 20) + 48 * int64_t(file.size()))
+        << c.name << ": " << file.size() << " bytes";
+    DecodedSound sound;
+    ASSERT_EQ(DecodeSound(file.data(), file.size(), &sound), kSoundOk) << c.name;
+    EXPECT_EQ(sound.frames(), c.frames) << c.name;
+  }
+}
+
+// Only a sound larger than the fixed limit is refused, with a line that says so and names the
+// limit; here the limit is lowered to a second of 16-bit mono.
+TEST(Decode, SoundsBeyondTheLimitAreRefusedWithALine) {
+  const std::string file = EncodeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 22050);
+  const int64_t limit = 22050 * 2;
   DecodedSound sound;
-  EXPECT_EQ(DecodeSound(silence.data(), silence.size(), &sound), kSoundErrTooLong)
-      << silence.size();
+  ASSERT_EQ(DecodeSound(file.data(), file.size(), &sound, limit), kSoundOk);
+  LogCapture log;
+  EXPECT_EQ(DecodeSound(file.data(), file.size(), &sound, limit - 2), kSoundErrTooLong);
   EXPECT_TRUE(sound.samples.empty());
-  ASSERT_EQ(DecodeSound(tone.data(), tone.size(), &sound), kSoundOk) << tone.size();
-  EXPECT_EQ(sound.frames(), 441000);
+  EXPECT_EQ(log.messages(),
+            std::vector<std::string>{"Sound not loaded: it decodes to more than 44098 bytes of "
+                                     "samples, the most a sound may hold\n"});
+  EXPECT_GE(kMaxDecodedBytes, int64_t(1) << 30);
 }
 
 TEST(Decode, RefusesWhatIsNotASound) {

@@ -19,23 +19,23 @@ std::deque<std::string> Lines(const LogHistory& history) {
   return lines;
 }
 
-// Lines of every length, mostly short, some long enough that the bytes run out before the line
-// count does, round the ring's end many times over.
-TEST(LogHistory, KeepsTheNewestLinesWithinItsLinesAndBytes) {
+// A line as the history keeps it: at most the cap, its newline kept.
+std::string Kept(const std::string& line) {
+  if (line.size() <= LogHistory::kMaxLineBytes) return line;
+  return line.substr(0, LogHistory::kMaxLineBytes - 1) + "\n";
+}
+
+// Lines of every length, mostly short, some beyond the cap, round the ring's end many times over.
+TEST(LogHistory, KeepsTheNewestLinesEachWithinTheCap) {
   auto history = std::make_unique<LogHistory>();
   std::deque<std::string> expected;
-  size_t bytes = 0;
   std::mt19937 random(18);
   for (int i = 0; i < 100000; ++i) {
-    std::string line(random() % 4 == 0 ? random() % 3000 : random() % 120, 'a' + i % 26);
+    std::string line(random() % 4 == 0 ? random() % 6000 : random() % 120, 'a' + i % 26);
     line += std::to_string(i) + "\n";
     history->Append(line);
-    expected.push_back(line);
-    bytes += 4 + line.size();
-    while (expected.size() > LogHistory::kMaxLines || bytes > LogHistory::kBytes) {
-      bytes -= 4 + expected.front().size();
-      expected.pop_front();
-    }
+    expected.push_back(Kept(line));
+    if (expected.size() > LogHistory::kMaxLines) expected.pop_front();
     if (i % 9973 == 0) {
       ASSERT_EQ(Lines(*history), expected) << i;
     }
@@ -44,15 +44,34 @@ TEST(LogHistory, KeepsTheNewestLinesWithinItsLinesAndBytes) {
   EXPECT_EQ(history->size(), expected.size());
 }
 
-TEST(LogHistory, ALineLongerThanTheRingKeepsItsStart) {
+// The last 10000 lines are kept whatever their lengths up to the cap: lines of a traceback's
+// length, and lines at the cap itself.
+TEST(LogHistory, KeepsTheLast10000LinesOfAnyLengthUpToTheCap) {
+  for (size_t length : {size_t(345), LogHistory::kMaxLineBytes}) {
+    auto history = std::make_unique<LogHistory>();
+    std::deque<std::string> expected;
+    for (int i = 0; i < 12345; ++i) {
+      std::string line = std::to_string(i) + ":";
+      line += std::string(length - line.size() - 1, 'a' + i % 26) + "\n";
+      history->Append(line);
+      expected.push_back(line);
+      if (expected.size() > 10000) expected.pop_front();
+    }
+    EXPECT_EQ(history->size(), 10000u) << length;
+    EXPECT_EQ(Lines(*history), expected) << length;
+  }
+}
+
+TEST(LogHistory, ALineLongerThanTheCapKeepsItsStartAndItsNewline) {
   auto history = std::make_unique<LogHistory>();
   history->Append("before\n");
   const std::string huge = std::string(LogHistory::kBytes, 'x') + "end\n";
   history->Append(huge);
-  ASSERT_EQ(history->size(), 1u);
-  EXPECT_EQ(Lines(*history).front(), huge.substr(0, LogHistory::kBytes - 4));
   history->Append("after\n");
-  EXPECT_EQ(Lines(*history), std::deque<std::string>{"after\n"});
+  ASSERT_EQ(history->size(), 3u);
+  EXPECT_EQ(Lines(*history),
+            (std::deque<std::string>{
+                "before\n", std::string(LogHistory::kMaxLineBytes - 1, 'x') + "\n", "after\n"}));
 }
 
 }  // namespace

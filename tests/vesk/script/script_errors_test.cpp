@@ -68,6 +68,35 @@ function UI_loop(ms) end
   EXPECT_EQ(crash, undefined + 1) << run.process.err;
 }
 
+// A global function that looks like a callback is named only when that callback is missing:
+// then it is the likely slip, otherwise a helper of the game's own.
+TEST(ScriptErrors, LookAlikeCallbacksAreNamedOnlyWhenTheCallbackIsMissing) {
+  struct Case {
+    const char* code;
+    const char* line;  // nullptr: no look-alike line at all
+  } cases[] = {
+      {"function Render() end\nfunction wrap_init() TriggerExit() end", nullptr},
+      {"function UI_loop() end\nfunction wrap_init() TriggerExit() end", nullptr},
+      {"render = nil\nfunction Render() return false end\nfunction wrap_init() TriggerExit() end",
+       "data/wrap.lua:11: Render is defined, but the host calls render (names are "
+       "case-sensitive), so it never calls Render"},
+      {"UI_Loop = nil\nfunction UI_Lopo(ms) end\nfunction wrap_init() TriggerExit() end",
+       "data/wrap.lua:11: UI_Lopo is defined, but the host calls UI_Loop, so it never calls "
+       "UI_Lopo"},
+      {"gcstep = nil\nfunction gcstp() end\nfunction wrap_init() TriggerExit() end",
+       "data/wrap.lua:11: gcstp is defined, but the host calls gcstep, so it never calls gcstp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    GameRun run = RunGame(c.code);
+    if (c.line) {
+      EXPECT_EQ(std::count(run.messages.begin(), run.messages.end(), c.line), 1) << run.process.err;
+    }
+    EXPECT_EQ(Occurrences(run.process.err, "is defined, but the host calls"), c.line ? 1u : 0u)
+        << run.process.err;
+  }
+}
+
 TEST(ScriptErrors, MissingGenericWrapIsNamedOnce) {
   GameRun run = RunGame("generic_wrap = nil");
   EXPECT_EQ(run.process.exit_code, 1);
@@ -100,6 +129,27 @@ function UI_Loop(ms) step() end
     EXPECT_NE(run.process.err.find(level), std::string::npos) << level << run.process.err;
 }
 
+// A runaway recursion, tens of thousands of levels deep when the stack overflows: its traceback
+// keeps the first levels and the last, as the standard one does, with "..." between.
+TEST(ScriptErrors, StackOverflowIsLoggedWithABoundedTraceback) {
+  GameRun run = RunGame(R"lua(
+local function runaway(n) return 1 + runaway(n + 1) end
+function UI_Loop(ms) runaway(1) end
+)lua");
+  EXPECT_EQ(run.process.exit_code, 1);
+  const int error = IndexOf(run, "data/wrap.lua:11: stack overflow");
+  ASSERT_GE(error, 0) << run.process.err;
+  const size_t start = run.process.err.find("] stack traceback:\n");
+  ASSERT_NE(start, std::string::npos) << run.process.err;
+  const std::string traceback =
+      run.process.err.substr(start, run.process.err.find("\n[", start) - start);
+  EXPECT_EQ(Occurrences(traceback, "\n\t...\n"), 1u) << traceback;
+  EXPECT_LE(Occurrences(traceback, "\n"), 24u) << traceback;
+  EXPECT_NE(traceback.find("\n\tdata/wrap.lua:12: in function <data/wrap.lua:12>"),
+            std::string::npos)
+      << traceback;
+}
+
 // A generic_wrap that puts the traceback into the error (xpcall with debug.traceback, as the
 // standard library's does) gets no second one from the host.
 TEST(ScriptErrors, ErrorThatCarriesItsTracebackGetsNoSecond) {
@@ -116,6 +166,7 @@ function UI_Loop(ms) error("loop breaks") end
       << run.process.err;
 }
 
+// Under --watch; a game played without it hears nothing of a miss (below).
 TEST(ScriptErrors, PictureNamedWithItsExtensionSaysWhatWasTriedAndWhatLoads) {
   const std::string dir = MakeTempDir();
   WritePngFile(dir + "/ball.png", SolidPicture(4, 4, 255, 0, 0, 255));
@@ -128,7 +179,8 @@ function wrap_init()
   TriggerExit()
 end
 )lua",
-      {{"data/ball.png", ReadFile(dir + "/ball.png")}, {"data/broken.png", "not a picture"}});
+      {{"data/ball.png", ReadFile(dir + "/ball.png")}, {"data/broken.png", "not a picture"}},
+      {"--watch"});
   EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
   const std::vector<std::string> expected = {
       "data/wrap.lua:12: Texture(\"ball.png\") found no picture: it tried data/ball.png.png, "
@@ -138,6 +190,8 @@ end
       "data/wrap.lua:13: Texture(\"broken\") found no picture: it tried data/broken.png (a file, "
       "but not a picture this host reads), data/broken.jpg, broken.png and broken.jpg",
       "broken\tnil",
+      "data/wrap.lua:14: Texture(\"ghost.jpg\"): names carry no extension, the host adds it: this "
+      "looks for data/ghost.jpg.png, data/ghost.jpg.jpg, ghost.jpg.png and ghost.jpg.jpg",
       "data/wrap.lua:14: Texture(\"ghost.jpg\") found no picture: it tried data/ghost.jpg.png, "
       "data/ghost.jpg.jpg, ghost.jpg.png and ghost.jpg.jpg",
       "Names carry no extension, the host adds it: \"ghost\" would look for data/ghost.png, "
@@ -260,8 +314,8 @@ end
 }
 
 // A developer's mistakes that a player's game lives with: a key name that is not one, pictures
-// and sounds named with their extension. Warned about once per name with --watch, and never
-// without it.
+// and sounds named with their extension, a picture that is not found (a plain nil to the game).
+// Warned about once per name with --watch, and never without it.
 TEST(ScriptErrors, WatchModeWarnsOnceAboutKeyNamesAndNamesWithExtensions) {
   const std::string dir = MakeTempDir();
   WritePngFile(dir + "/ball.png", SolidPicture(4, 4, 255, 0, 0, 255));
@@ -291,6 +345,8 @@ end
       "and the mouse, lists the names)",
       "data/wrap.lua:17: Texture(\"ball.png\"): names carry no extension, the host adds it: this "
       "looks for data/ball.png.png, data/ball.png.jpg, ball.png.png and ball.png.jpg",
+      "data/wrap.lua:17: Texture(\"ball.png\") found no picture: it tried data/ball.png.png, "
+      "data/ball.png.jpg, ball.png.png and ball.png.jpg",
       "data/wrap.lua:19: PlaySound_Core(\"hit.wav\", ...): names carry no extension, the host "
       "adds it: this looks for data/hit.wav.caf, data/hit.wav.ogg, data/hit.wav.wav and "
       "data/hit.wav.flac"};
@@ -303,7 +359,7 @@ end
 
   GameRun played = RunGame(game, files);
   EXPECT_EQ(played.process.exit_code, 0) << played.process.err;
-  for (const char* part : {"is not a key name", ": names carry no extension"})
+  for (const char* part : {"is not a key name", ": names carry no extension", "found no picture"})
     EXPECT_EQ(played.process.err.find(part), std::string::npos) << part << played.process.err;
 }
 

@@ -18,9 +18,6 @@ constexpr uint32_t kCompressionNone = 0, kCompressionRle8 = 1, kCompressionRle4 
 constexpr int kFileHeaderBytes = 14;
 constexpr int kWindowsInfoHeaderBytes = 40;
 constexpr int kMaxDimension = 65536;
-// An RLE escape can skip the rest of a picture in two bytes, so the data do not bound the size
-// of an RLE picture; refuse RLE pictures more than this sparse.
-constexpr uint64_t kMaxRlePixelsPerByte = 1024;
 
 // One channel of a masked pixel, scaled to 0..255 so that 5-bit channels are not dark.
 class Channel {
@@ -103,22 +100,21 @@ std::vector<uint8_t> ReadPalette(ByteReader& in, const Header& h) {
   return rgb;
 }
 
-// Paints RLE8 or RLE4 data into the 24-bit `image` through the palette; pixels the data skip
-// keep palette entry 0. False for a delta leaving the picture.
-bool DecodeRle(ByteReader& in, const Header& h, const std::vector<uint8_t>& palette, Image* image) {
+// Walks RLE8 or RLE4 data: paint(row, x, count, index_of) for the part of each run inside the
+// picture, rows counted from the top; index_of(i) is the run's i-th palette index. Escapes skip
+// pixels without painting them. Returns the pixels painted, or -1 for a delta leaving the picture.
+template <typename Paint>
+int64_t WalkRle(ByteReader in, const Header& h, Paint paint) {
   const int width = int(h.width), height = int(h.height);
   const bool rle8 = h.compression == kCompressionRle8;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) std::memcpy(image->GetRow(y) + x * 3, &palette[0], 3);
   // Runs may carry the column past the row's end, where they are clipped; in 64 bits it cannot
   // wrap however many runs a line holds.
   int64_t x = 0;
   int y = 0;  // file rows, bottom row first
-  // The part of a run of `count` pixels inside the row; index_of(i) is its i-th palette index.
+  int64_t painted = 0;
   auto run = [&](int count, auto index_of) {
-    uint8_t* row = image->GetRow(height - 1 - y);
-    for (int64_t i = 0, inside = std::min<int64_t>(count, width - x); i < inside; ++i)
-      std::memcpy(row + (x + i) * 3, &palette[index_of(int(i)) * 3], 3);
+    const int64_t inside = std::min<int64_t>(count, width - x);
+    if (inside > 0) paint(height - 1 - y, x, inside, index_of), painted += inside;
     x += count;
   };
   while (y < height && in.remaining() >= 2) {
@@ -132,7 +128,7 @@ bool DecodeRle(ByteReader& in, const Header& h, const std::vector<uint8_t>& pale
     } else if (value == 2) {  // delta
       x += in.U8();
       y += in.U8();
-      if (!in.ok() || x > width || y >= height) return false;
+      if (!in.ok() || x > width || y >= height) return -1;
     } else {  // absolute run, padded to 16 bits
       const int bytes = rle8 ? value : (value + 1) / 2;
       uint8_t packed[255];
@@ -143,7 +139,21 @@ bool DecodeRle(ByteReader& in, const Header& h, const std::vector<uint8_t>& pale
       if (bytes & 1) in.Skip(1);
     }
   }
-  return true;
+  return painted;
+}
+
+// Paints RLE8 or RLE4 data into the 24-bit `image` through the palette; pixels the data skip
+// keep palette entry 0.
+void DecodeRle(const ByteReader& in, const Header& h, const std::vector<uint8_t>& palette,
+               Image* image) {
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x)
+      std::memcpy(image->GetRow(y) + x * 3, &palette[0], 3);
+  WalkRle(in, h, [&](int y, int64_t x, int64_t count, const auto& index_of) {
+    uint8_t* out = image->GetRow(y) + x * 3;
+    for (int64_t i = 0; i < count; ++i, out += 3)
+      std::memcpy(out, &palette[index_of(int(i)) * 3], 3);
+  });
 }
 
 }  // namespace
@@ -158,13 +168,20 @@ std::unique_ptr<Image> DecodeBmp(const uint8_t* data, size_t size) {
   const uint64_t stride = (uint64_t(width) * pixel_bits + 31) / 32 * 4;
   const bool rle = h.compression == kCompressionRle8 || h.compression == kCompressionRle4;
   if (h.data_offset > size) return nullptr;
-  if (rle ? !IsPlausibleSize(width, height, out_bpp, size, kMaxRlePixelsPerByte)
-          : (!IsAffordable(width, height, out_bpp, size) || stride * height > size - h.data_offset))
+  ByteReader rle_data(data, size);
+  rle_data.Seek(h.data_offset);
+  // Pixels an escape skips are no data: a picture mostly skipped costs like a truncated one.
+  const int64_t painted = rle ? WalkRle(rle_data, h, [](int, int64_t, int64_t, const auto&) {}) : 0;
+  if (rle ? painted < 0 || !IsFilledEnough(width, height, out_bpp, uint64_t(painted))
+          : (!Image::IsAllocatable(width, height, out_bpp) ||
+             stride * height > size - h.data_offset))
     return nullptr;
 
   uint32_t masks[4];
-  if (pixel_bits == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F, masks[3] = 0;
-  else masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF, masks[3] = 0xFF000000;
+  if (pixel_bits == 16)
+    masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F, masks[3] = 0;
+  else
+    masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF, masks[3] = 0xFF000000;
   const bool masks_in_file =
       !(h.compression == kCompressionNone && h.data_offset == kFileHeaderBytes + h.info_size);
   if (masks_in_file && (pixel_bits == 16 || pixel_bits == 32)) {
@@ -179,8 +196,7 @@ std::unique_ptr<Image> DecodeBmp(const uint8_t* data, size_t size) {
   if (pixel_bits <= 8) palette = ReadPalette(in, h);
   auto image = std::make_unique<Image>(width, height, out_bpp);
   if (rle) {
-    in.Seek(h.data_offset);
-    if (!DecodeRle(in, h, palette, image.get())) return nullptr;
+    DecodeRle(rle_data, h, palette, image.get());
     image->FillBorder();
     return image;
   }

@@ -1,5 +1,6 @@
 // Plon/image/decoders/ImageGif: the first image of a GIF 87a or 89a file, LZW-decoded into a 32-bit
 // picture whose transparent colour index (named by a graphic control extension) gets alpha 0.
+#include <algorithm>
 #include <vector>
 
 #include "Plon/image/ImageDecoders.h"
@@ -15,9 +16,6 @@ namespace {
 
 constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
-// A code of b bits expands to at most 2^b pixels, so a byte of LZW data yields at most
-// 8 * 4096 / 12 of them.
-constexpr uint64_t kMaxPixelsPerByte = 8 * kTableSize / kMaxCodeBits + 1;
 
 struct Palette {
   uint8_t rgb[256 * 3] = {};  // indices past the file's table stay black
@@ -63,7 +61,7 @@ class LzwDecoder {
  public:
   LzwDecoder(const std::vector<uint8_t>& data, int min_code_size)
       : data_(data), clear_(1 << min_code_size), min_code_size_(min_code_size) {
-    for (int i = 0; i < clear_; ++i) prefix_[i] = 0, suffix_[i] = uint16_t(i);
+    for (int i = 0; i < clear_; ++i) prefix_[i] = 0, suffix_[i] = uint16_t(i), length_[i] = 1;
     Reset();
   }
 
@@ -71,6 +69,19 @@ class LzwDecoder {
   // `limit` pixels were emitted. False for a code that is not in the table.
   template <typename Emit>
   bool Decode(uint64_t limit, Emit emit) {
+    return Run<true>(limit, emit);
+  }
+
+  // The pixels Decode would emit, from the lengths of the codes' strings without building them:
+  // a cheap pass over the data. False for a code that is not in the table.
+  bool Count(uint64_t limit, uint64_t* count) {
+    return Run<false>(
+        limit, [](int) {}, count);
+  }
+
+ private:
+  template <bool kEmit, typename Emit>
+  bool Run(uint64_t limit, Emit emit, uint64_t* count = nullptr) {
     uint64_t emitted = 0;
     int code;
     while (emitted < limit && NextCode(&code)) {
@@ -81,31 +92,44 @@ class LzwDecoder {
       if (code == clear_ + 1) break;
       if (old_ < 0) {
         if (code >= clear_) return false;
-        emit(code), ++emitted;
+        if (kEmit) emit(code);
+        ++emitted;
         old_ = first_ = code;
         continue;
       }
       const int in_code = code;
-      int depth = 0;
+      int length;
       if (code >= next_) {
         if (code > next_) return false;
-        stack_[depth++] = uint16_t(first_);  // the code being defined by this very step
-        code = old_;
+        length = length_[old_] + 1;  // the code being defined by this very step
+      } else {
+        length = length_[code];
       }
-      while (code >= clear_) stack_[depth++] = suffix_[code], code = prefix_[code];
-      first_ = code;
-      stack_[depth++] = uint16_t(code);
+      if (kEmit) {
+        int depth = 0;
+        if (code == next_) {
+          stack_[depth++] = uint16_t(first_);
+          code = old_;
+        }
+        while (code >= clear_) stack_[depth++] = suffix_[code], code = prefix_[code];
+        first_ = code;
+        stack_[depth++] = uint16_t(code);
+      }
       if (next_ < kTableSize) {
         prefix_[next_] = uint16_t(old_), suffix_[next_] = uint16_t(first_);
+        length_[next_] = uint16_t(length_[old_] + 1);
         if (++next_ == (1 << code_bits_) && code_bits_ < kMaxCodeBits) ++code_bits_;
       }
-      while (depth > 0 && emitted < limit) emit(stack_[--depth]), ++emitted;
+      const uint64_t given = std::min<uint64_t>(length, limit - emitted);
+      if (kEmit)
+        for (uint64_t i = 0; i < given; ++i) emit(stack_[length - 1 - i]);
+      emitted += given;
       old_ = in_code;
     }
+    if (count) *count = emitted;
     return true;
   }
 
- private:
   void Reset() {
     code_bits_ = min_code_size_ + 1;
     next_ = clear_ + 2;
@@ -133,6 +157,7 @@ class LzwDecoder {
   // Roots reach 2^11 - 1 with the largest minimum code size, past any colour table.
   uint16_t prefix_[kTableSize];
   uint16_t suffix_[kTableSize];
+  uint16_t length_[kTableSize];  // each code's string, in pixels
   uint16_t stack_[kTableSize + 1];
 };
 
@@ -167,8 +192,13 @@ std::unique_ptr<Image> DecodeGif(const uint8_t* data, size_t size) {
   const bool interlaced = image_flags & 0x40;
   const int min_code_size = in.U8();
   if (!in.ok() || min_code_size < 1 || min_code_size >= kMaxCodeBits) return nullptr;
-  if (!IsPlausibleSize(width, height, 32, size, kMaxPixelsPerByte)) return nullptr;
+  if (!Image::IsAllocatable(width, height, 32)) return nullptr;
   const std::vector<uint8_t> lzw = ReadSubBlocks(in);
+  const uint64_t pixels = uint64_t(width) * height;
+  uint64_t filled = 0;
+  if (!LzwDecoder(lzw, min_code_size).Count(pixels, &filled) ||
+      !IsFilledEnough(width, height, 32, filled))
+    return nullptr;
 
   auto image = std::make_unique<Image>(width, height, 32);
   const std::vector<int> rows = RowOrder(height, interlaced);
@@ -176,7 +206,7 @@ std::unique_ptr<Image> DecodeGif(const uint8_t* data, size_t size) {
   size_t row = 0;
   uint8_t* out = nullptr;
   LzwDecoder decoder(lzw, min_code_size);
-  const bool valid = decoder.Decode(uint64_t(width) * height, [&](int index) {
+  const bool valid = decoder.Decode(pixels, [&](int index) {
     if (x == 0) out = image->GetRow(rows[row]);
     std::memcpy(out, palette.Color(index), 3);
     out[3] = index == transparent ? 0 : 255;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "Plon/foundation/Base.h"
 #include "Plon/sound/Driver.h"
 
 namespace {
@@ -77,7 +78,7 @@ void ConvertFrames(const float* in, sf_count_t frames, int channels, int16_t* ou
   }
 }
 
-int DecodeInto(const void* data, int64_t length, DecodedSound* sound) {
+int DecodeInto(const void* data, int64_t length, int64_t max_bytes, DecodedSound* sound) {
   MemoryFile file{static_cast<const unsigned char*>(data), length, 0};
   SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
   SF_INFO info;
@@ -90,11 +91,10 @@ int DecodeInto(const void* data, int64_t length, DecodedSound* sound) {
 
   sound->channels = std::min(info.channels, 2);
   sound->sample_rate = info.samplerate;
-  const int64_t max_samples =
-      std::min(kMaxDecodedBytes, kAlwaysDecodedBytes + length * kMaxDecodedBytesPerFileByte) /
-      int64_t(sizeof(int16_t));
+  const int64_t max_samples = max_bytes / int64_t(sizeof(int16_t));
   // The header's frame count, where there is one, spares growing the samples step by step; it
-  // may lie (a cut Ogg file claims the largest count), so it counts only up to the limit.
+  // may lie (a cut Ogg file claims the largest count), so it counts only up to the limit. What
+  // is reserved and not decoded into is never touched, and costs no memory.
   if (info.frames > 0) {
     const int64_t frames = std::min<int64_t>(info.frames, max_samples / sound->channels);
     sound->samples.reserve(size_t(frames) * sound->channels);
@@ -107,7 +107,12 @@ int DecodeInto(const void* data, int64_t length, DecodedSound* sound) {
     sf_count_t frames = sf_readf_float(handle.get(), chunk.data(), frames_per_read);
     if (frames <= 0) break;
     const size_t decoded = sound->samples.size();
-    if (int64_t(decoded) + frames * sound->channels > max_samples) return kSoundErrTooLong;
+    if (int64_t(decoded) + frames * sound->channels > max_samples) {
+      LOG("Sound not loaded: it decodes to more than %lld bytes of samples, the most a sound may "
+          "hold\n",
+          static_cast<long long>(max_bytes));
+      return kSoundErrTooLong;
+    }
     sound->samples.resize(decoded + size_t(frames) * sound->channels);
     ConvertFrames(chunk.data(), frames, info.channels, sound->samples.data() + decoded);
   }
@@ -116,12 +121,12 @@ int DecodeInto(const void* data, int64_t length, DecodedSound* sound) {
 
 }  // namespace
 
-int DecodeSound(const void* data, int64_t length, DecodedSound* sound) {
+int DecodeSound(const void* data, int64_t length, DecodedSound* sound, int64_t max_bytes) {
   *sound = DecodedSound();
   if (!data || length <= 0) return kSoundErrFormat;
   int result;
   try {
-    result = DecodeInto(data, length, sound);
+    result = DecodeInto(data, length, max_bytes, sound);
   } catch (const std::bad_alloc&) {
     result = kSoundErrMemory;
   }
