@@ -51,6 +51,8 @@ class RunningProcess {
 
 // The built host executable.
 inline std::string TolvaneExe() { return TOLVANE_EXE; }
+// The built reporter, the program a crashing host starts to show the player what happened.
+inline std::string ReporterExe() { return TOLVANE_REPORTER; }
 
 // A fresh, empty directory under the system's temporary directory.
 std::string MakeTempDir();
