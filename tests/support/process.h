@@ -54,6 +54,10 @@ inline std::string TolvaneExe() { return TOLVANE_EXE; }
 // The built reporter, the program a crashing host starts to show the player what happened.
 inline std::string ReporterExe() { return TOLVANE_REPORTER; }
 
+// Waits (20 s at most) for the reporter's window on the display, then ends the reporter (the X
+// server drops its connection); false when no window came.
+bool EndReporterWindow();
+
 // A fresh, empty directory under the system's temporary directory.
 std::string MakeTempDir();
 void WriteFile(const std::string& path, const std::string& content);  // creates parents

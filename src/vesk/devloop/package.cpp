@@ -33,12 +33,13 @@ const char kHostReporter[] = "tolvane-reporter";
 // could break OpenGL), OpenGL and its dispatch, the X11 and Wayland clients, the sound servers'
 // clients and D-Bus. What these load in turn is the system's too.
 const char* const kSystemLibraries[] = {
-    "linux-vdso.", "ld-linux", "libc.", "libm.", "libdl.", "libpthread.", "librt.", "libresolv.",
-    "libutil.", "libstdc++.", "libgcc_s.", "libGL.", "libGLX", "libGLdispatch.", "libOpenGL.",
-    "libEGL.", "libgbm.", "libdrm.", "libX11.", "libX11-xcb.", "libxcb", "libXau.", "libXdmcp.",
-    "libXext.", "libXi.", "libXrandr.", "libXcursor.", "libXfixes.", "libXrender.", "libXss.",
-    "libXinerama.", "libXxf86vm.", "libxkbcommon.", "libwayland-", "libasound.", "libpulse",
-    "libjack.", "libpipewire-", "libdbus-1."};
+    "linux-vdso.",  "ld-linux",       "libc.",         "libm.",       "libdl.",      "libpthread.",
+    "librt.",       "libresolv.",     "libutil.",      "libstdc++.",  "libgcc_s.",   "libGL.",
+    "libGLX",       "libGLdispatch.", "libOpenGL.",    "libEGL.",     "libgbm.",     "libdrm.",
+    "libX11.",      "libX11-xcb.",    "libxcb",        "libXau.",     "libXdmcp.",   "libXext.",
+    "libXi.",       "libXrandr.",     "libXcursor.",   "libXfixes.",  "libXrender.", "libXss.",
+    "libXinerama.", "libXxf86vm.",    "libxkbcommon.", "libwayland-", "libasound.",  "libpulse",
+    "libjack.",     "libpipewire-",   "libdbus-1."};
 
 // The game's files that a player does not need: hidden files (version control, editors' swap
 // and lock files), backups ("wrap.lua~"), editors' autosaves ("#wrap.lua#").
@@ -131,8 +132,8 @@ class PackageWriter {
 
 // The libraries that `programs` load and a desktop Linux may not have: those they name, and
 // those these name in turn, down to the system's, whose own needs are the system's business.
-bool LibrariesToBundle(const std::vector<std::string>& programs,
-                       std::vector<SharedLibrary>* bundle, std::string* error) {
+bool LibrariesToBundle(const std::vector<std::string>& programs, std::vector<SharedLibrary>* bundle,
+                       std::string* error) {
   std::vector<SharedLibrary> loaded;
   for (const std::string& program : programs)
     if (!FindSharedLibraries(program, &loaded, error)) return false;
@@ -144,8 +145,9 @@ bool LibrariesToBundle(const std::vector<std::string>& programs,
     const std::string name = wanted.back();
     wanted.pop_back();
     if (IsSystemLibrary(name) || !seen.insert(name).second) continue;
-    const auto found = std::find_if(loaded.begin(), loaded.end(),
-                                    [&](const SharedLibrary& library) { return library.name == name; });
+    const auto found =
+        std::find_if(loaded.begin(), loaded.end(),
+                     [&](const SharedLibrary& library) { return library.name == name; });
     if (found == loaded.end()) {
       *error = "the loader did not say where " + name + " is";
       return false;
@@ -169,8 +171,8 @@ std::string FindFont() {
 // The host's reporter for players, where the game brings none.
 std::string FindHostReporter() {
   const std::string& exe = GetExeName();
-  for (const std::string& path : {exe.substr(0, exe.rfind('/') + 1) + kHostReporter,
-                                  GetShareDirectory() + kHostReporter})
+  for (const std::string& path :
+       {exe.substr(0, exe.rfind('/') + 1) + kHostReporter, GetShareDirectory() + kHostReporter})
     if (IsRegularFile(path)) return path;
   return "";
 }
@@ -194,21 +196,30 @@ std::string DesktopEntry(const std::string& title, const std::string& program,
   // command is quoted as entries quote (\" \$ escaped), and each backslash doubled again.
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" + title + "\n"
-         "Exec=sh -c \"cd \\\\\"\\\\$(dirname \\\\\"\\\\$1\\\\\")\\\\\" && exec ./" + program +
+         "Name=" +
+         title +
+         "\n"
+         "Exec=sh -c \"cd \\\\\"\\\\$(dirname \\\\\"\\\\$1\\\\\")\\\\\" && exec ./" +
+         program +
          "\" sh %k\n"
-         "Icon=" + icon + "\n"
+         "Icon=" +
+         icon +
+         "\n"
          "Terminal=false\n"
          "Categories=Game;\n";
 }
 
 std::string PlayerNotes(const std::string& title, const std::string& program) {
-  return title + "\n\n"
-         "To play, run ./" + program + " in this folder (or open " + program +
+  return title +
+         "\n\n"
+         "To play, run ./" +
+         program + " in this folder (or open " + program +
          ".desktop from a file manager).\n\n"
          "It runs on 64-bit Linux with glibc 2.36 or newer (Debian 12, Ubuntu 23.04, Fedora 37 "
          "and later) and OpenGL: everything else it needs is in lib/. Saves go to "
-         "~/.local/share/" + SaveFolderName() + "/.\n\n"
+         "~/.local/share/" +
+         SaveFolderName() +
+         "/.\n\n"
          "Should the game stop with an error, a window says so and shows where its report was "
          "written; send that file to the game's makers.\n";
 }
@@ -226,8 +237,8 @@ bool MakeArchive(const std::string& folder) {
   SplitPath(folder, &parent, &name);
   const std::string archive = folder + ".tar.gz";
   ProgramArguments<8192, 8> arguments;
-  for (const std::string& argument : {std::string("tar"), std::string("-czf"), archive,
-                                      std::string("-C"), parent, name})
+  for (const std::string& argument :
+       {std::string("tar"), std::string("-czf"), archive, std::string("-C"), parent, name})
     if (!arguments.Add(argument)) return false;
   char output[256];
   timespec deadline;
@@ -300,10 +311,11 @@ bool MakePackage(const std::string& folder, const std::string& title, const std:
   for (const SharedLibrary& library : libraries) names += " " + library.name;
   LOG("Packaged %s into %s: %d files, %lld bytes; libraries:%s\n", title.c_str(), path.c_str(),
       out.files(), out.bytes(), names.c_str());
-  std::printf("%s is packaged in %s/ and %s.tar.gz (%d files, %.1f MB, %zu libraries).\n"
-              "A player unpacks it and runs ./%s; README.txt there says what the player needs.\n",
-              title.c_str(), path.c_str(), path.c_str(), out.files(), out.bytes() / 1e6,
-              libraries.size(), program.c_str());
+  std::printf(
+      "%s is packaged in %s/ and %s.tar.gz (%d files, %.1f MB, %zu libraries).\n"
+      "A player unpacks it and runs ./%s; README.txt there says what the player needs.\n",
+      title.c_str(), path.c_str(), path.c_str(), out.files(), out.bytes() / 1e6, libraries.size(),
+      program.c_str());
   std::fflush(stdout);
   return true;
 }

@@ -9,9 +9,9 @@
 #include "Plon/foundation/Stream.h"
 #include "Plon/image/Image.h"
 #include "Plon/platform/Os.h"
+#include "vesk/api/host_icon.h"
 #include "vesk/base/args.h"
 #include "vesk/base/util.h"
-#include "vesk/api/host_icon.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ GameIdentity ReadGameIdentity(const char* title, int width, int height) {
   identity.icon = gIconOption.value;
   for (int side : {identity.width, identity.height}) {
     if (side >= kSmallestSide && side <= kLargestSide) continue;
-    LOG("The window cannot be %d x %d pixels: each side must be from %d to %d\n",
-        identity.width, identity.height, kSmallestSide, kLargestSide);
+    LOG("The window cannot be %d x %d pixels: each side must be from %d to %d\n", identity.width,
+        identity.height, kSmallestSide, kLargestSide);
     std::exit(1);
   }
   return identity;

@@ -30,7 +30,7 @@ end
 )lua";
 
 struct PackagedGame {
-  std::string dir;      // holds the game in g/ and the package in out/g/
+  std::string dir;  // holds the game in g/ and the package in out/g/
   std::string game;
   std::string package;
   ProcessResult made;
@@ -66,9 +66,9 @@ std::string Pixels(const std::string& path) {
 }
 
 TEST(PackageLibraries, TheSystemsAreTheRuntimesGlTheDisplayAndSoundClients) {
-  for (const char* name : {"libc.so.6", "libstdc++.so.6", "libGL.so.1", "libGLX.so.0",
-                           "libX11.so.6", "libxcb.so.1", "libwayland-client.so.0",
-                           "libasound.so.2", "libpulse.so.0", "linux-vdso.so.1"})
+  for (const char* name :
+       {"libc.so.6", "libstdc++.so.6", "libGL.so.1", "libGLX.so.0", "libX11.so.6", "libxcb.so.1",
+        "libwayland-client.so.0", "libasound.so.2", "libpulse.so.0", "linux-vdso.so.1"})
     EXPECT_TRUE(IsSystemLibrary(name)) << name;
   for (const char* name : {"libSDL2-2.0.so.0", "libopenal.so.1", "libluajit-5.1.so.2",
                            "libsndfile.so.1", "libvorbis.so.0", "libfreetype.so.6",
@@ -85,14 +85,14 @@ TEST(Package, HoldsTheProgramItsLibrariesTheGameAndNoScratchFiles) {
   ASSERT_EQ(p.made.exit_code, 0) << p.made.err;
   EXPECT_NE(p.made.out.find("g is packaged in " + p.package + "/"), std::string::npos)
       << p.made.out;
-  for (const char* file : {"g", "g.desktop", "g.png", "README.txt", "Chunkfive.otf",
-                           "data/wrap.lua", "data/level.txt", "vesk/settings", "lua/tolvane.lua",
-                           "lib/libSDL2-2.0.so.0", "lib/libluajit-5.1.so.2",
-                           "lib/libsndfile.so.1", "lib/libvorbis.so.0"})
+  for (const char* file :
+       {"g", "g.desktop", "g.png", "README.txt", "Chunkfive.otf", "data/wrap.lua", "data/level.txt",
+        "vesk/settings", "lua/tolvane.lua", "lib/libSDL2-2.0.so.0", "lib/libluajit-5.1.so.2",
+        "lib/libsndfile.so.1", "lib/libvorbis.so.0"})
     EXPECT_TRUE(FileExists(p.package + "/" + file)) << file;
-  for (const char* file : {"data/wrap.lua~", "data/.wrap.lua.swp", "data/#wrap.lua#",
-                           "data/play.rec", "lib/libc.so.6", "lib/libGL.so.1",
-                           "lib/libstdc++.so.6"})
+  for (const char* file :
+       {"data/wrap.lua~", "data/.wrap.lua.swp", "data/#wrap.lua#", "data/play.rec", "lib/libc.so.6",
+        "lib/libGL.so.1", "lib/libstdc++.so.6"})
     EXPECT_FALSE(FileExists(p.package + "/" + file)) << file;
   EXPECT_EQ(access((p.package + "/g").c_str(), X_OK), 0);
   EXPECT_TRUE(FileExists(p.package + ".tar.gz"));
@@ -113,6 +113,20 @@ TEST(Package, HoldsTheProgramItsLibrariesTheGameAndNoScratchFiles) {
                            ": it exists and is not an empty folder\n"),
             std::string::npos)
       << again.err;
+}
+
+TEST(Package, ACrashInThePackagedGameOpensTheReportersWindow) {
+  PackagedGame p = MakePackagedGame({{"data/crash.lua", "function UI_Loop() error('boom') end\n"}});
+  ASSERT_EQ(p.made.exit_code, 0) << p.made.err;
+  WriteFile(p.package + "/data/wrap.lua",
+            ReadFile(p.package + "/data/wrap.lua") + "dofile('data/crash.lua')\n");
+  // The reporter keeps the game's standard error open until its window goes.
+  RunningProcess crashing({p.package + "/g"}, p.dir, GameEnvironment(p.dir));
+  EXPECT_TRUE(crashing.WaitForText("] " + p.package + "/tolvane-reporter\n", 20000))
+      << crashing.err();
+  EXPECT_TRUE(EndReporterWindow());
+  ProcessResult crashed = crashing.Finish(20000);
+  EXPECT_EQ(crashed.exit_code, 1);
 }
 
 // Copies `path` (following links) to the same path under `root`.
@@ -174,10 +188,10 @@ TEST(Package, RunsInARootWithOnlyTheSystemsLibrariesAndShowsTheGamesPicture) {
   }
   // Started from the root's top: the program finds its game beside itself. The loader reads
   // /proc to know where the program is, for the libraries beside it.
-  ProcessResult packaged = RunProcess({"/usr/bin/unshare", "--fork", "--pid",
-                                       "--mount-proc=" + root + "/proc", "/usr/sbin/chroot", root,
-                                       "/game/g", "--noreport"},
-                                      ".", env);
+  ProcessResult packaged =
+      RunProcess({"/usr/bin/unshare", "--fork", "--pid", "--mount-proc=" + root + "/proc",
+                  "/usr/sbin/chroot", root, "/game/g", "--noreport"},
+                 ".", env);
   ASSERT_EQ(packaged.exit_code, 0) << packaged.err;
 
   const std::string expected = Pixels(p.game + "/shot.png");

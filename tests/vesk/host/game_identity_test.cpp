@@ -32,7 +32,8 @@ Seen RunIdentifiedGame(const std::string& settings, const std::vector<std::strin
   const std::string dir = MakeGameDir(kReport + R"lua(
 local frames = 0
 function UI_Loop() frames = frames + 1 if frames == 200 then TriggerExit() end end
-)lua", {{"vesk/settings", settings}});
+)lua",
+                                      {{"vesk/settings", settings}});
   EXPECT_TRUE(WritePngFile(dir + "/data/red.png", red));
   std::vector<std::string> argv = {TolvaneExe(), "--noreport"};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -46,14 +47,13 @@ function UI_Loop() frames = frames + 1 if frames == 200 then TriggerExit() end e
       seen.saves = message.substr(saves + 7);
     }
   // The game's window, the one that has a name (SDL makes others for its own use).
-  ProcessResult ids = RunProcess(
-      {"/usr/bin/xdotool", "search", "--sync", "--pid", std::to_string(host.pid())});
+  ProcessResult ids =
+      RunProcess({"/usr/bin/xdotool", "search", "--sync", "--pid", std::to_string(host.pid())});
   std::istringstream lines(ids.out);
   for (std::string id; std::getline(lines, id) && seen.title.empty();) {
-    const std::string properties =
-        RunProcess({"/usr/bin/xprop", "-id", id, "-f", "_NET_WM_ICON", "32c", "=$0+\\n",
-                    "_NET_WM_NAME", "_NET_WM_ICON"})
-            .out;
+    const std::string properties = RunProcess({"/usr/bin/xprop", "-id", id, "-f", "_NET_WM_ICON",
+                                               "32c", "=$0+\\n", "_NET_WM_NAME", "_NET_WM_ICON"})
+                                       .out;
     const std::string name_key = "_NET_WM_NAME(UTF8_STRING) = \"";
     const size_t name = properties.find(name_key);
     if (name == std::string::npos) continue;
@@ -113,8 +113,9 @@ TEST(GameIdentity, ValuesThatCannotServeEndTheGameWithOneLine) {
 TEST(GameIdentity, AGameWhoseIconDoesNotLoadKeepsTheHostsAndSaysSo) {
   GameRun run = RunGame(kReportAndEnd, {{"vesk/settings", "icon=missing.png\n"}});
   EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
-  EXPECT_TRUE(Logged(run, "The icon data/missing.png did not load as a picture: the window "
-                          "keeps the host's icon"))
+  EXPECT_TRUE(Logged(run,
+                     "The icon data/missing.png did not load as a picture: the window "
+                     "keeps the host's icon"))
       << run.process.err;
 }
 
