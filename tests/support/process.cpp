@@ -146,3 +146,11 @@ bool FileExists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
 }
+
+bool EndReporterWindow() {
+  ProcessResult window = RunProcess({"/usr/bin/timeout", "20", "/usr/bin/xdotool", "search",
+                                     "--sync", "--name", "^tol_vane stopped$"});
+  if (window.exit_code != 0) return false;
+  const std::string id = window.out.substr(0, window.out.find('\n'));
+  return RunProcess({"/usr/bin/xdotool", "windowkill", id}).exit_code == 0;
+}

@@ -35,6 +35,7 @@ class RunningProcess {
   // Waits until `text` appears on standard error after position `from`.
   bool WaitForText(const std::string& text, int timeout_ms, size_t from = 0);
   const std::string& err() const { return result_.err; }
+  int pid() const { return pid_; }
   // Reads to the end (killing the process after `timeout_ms`) and returns everything.
   ProcessResult Finish(int timeout_ms);
 
@@ -50,6 +51,12 @@ class RunningProcess {
 
 // The built host executable.
 inline std::string TolvaneExe() { return TOLVANE_EXE; }
+// The built reporter, the program a crashing host starts to show the player what happened.
+inline std::string ReporterExe() { return TOLVANE_REPORTER; }
+
+// Waits (20 s at most) for the reporter's window on the display, then ends the reporter (the X
+// server drops its connection); false when no window came.
+bool EndReporterWindow();
 
 // A fresh, empty directory under the system's temporary directory.
 std::string MakeTempDir();

@@ -22,18 +22,6 @@ namespace {
 GLenum shown_frame_buffer = GL_FRONT;
 bool scripts_rendering = false;
 
-// What went wrong while encoding: libpng's message and the error of the file write it was
-// doing, if any.
-struct PngFailure {
-  std::string message;
-  int write_errno = 0;
-
-  std::string Reason() const {
-    if (write_errno == 0) return message;
-    const std::string error = std::strerror(write_errno);
-    return message.empty() ? error : message + " (" + error + ")";
-  }
-};
 
 // libpng's errors end the encoding: back to the setjmp in WritePng.
 [[noreturn]] void OnPngError(png_structp png_ptr, png_const_charp message) {
@@ -45,7 +33,20 @@ struct PngFailure {
 
 void OnPngWarning(png_structp, png_const_charp message) { LOG("libpng warning: %s\n", message); }
 
-// Encodes bottom-up RGBA rows as a top-down PNG; false with the reason in `failure`.
+
+void ReadPixel(GLenum buffer, unsigned char rgba[4]) {
+  glReadBuffer(buffer);
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, rgba);
+}
+
+}  // namespace
+
+std::string PngFailure::Reason() const {
+  if (write_errno == 0) return message;
+  const std::string error = std::strerror(write_errno);
+  return message.empty() ? error : message + " (" + error + ")";
+}
+
 bool WritePng(FILE* file, unsigned char* pixels, int width, int height, PngFailure* failure) {
   std::vector<png_bytep> rows(height);
   for (int i = 0; i < height; ++i) rows[i] = pixels + size_t(height - 1 - i) * width * 4;
@@ -69,13 +70,6 @@ bool WritePng(FILE* file, unsigned char* pixels, int width, int height, PngFailu
   png_destroy_write_struct(&png_ptr, &info_ptr);
   return true;
 }
-
-void ReadPixel(GLenum buffer, unsigned char rgba[4]) {
-  glReadBuffer(buffer);
-  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, rgba);
-}
-
-}  // namespace
 
 void DetectShownFrameBuffer(PlonWindow* window) {
   // A colour no frame is likely to hold, dark enough not to be seen.

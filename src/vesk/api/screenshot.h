@@ -2,9 +2,22 @@
 // client size, rows from the top of the screen down.
 #pragma once
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 class PlonWindow;
+
+// What went wrong while encoding a PNG: libpng's message and the error of the file write it was
+// doing, if any.
+struct PngFailure {
+  std::string message;
+  int write_errno = 0;
+
+  std::string Reason() const;
+};
+// Encodes bottom-up RGBA rows as a top-down PNG into `file`; false with the reason in `failure`.
+bool WritePng(FILE* file, unsigned char* pixels, int width, int height, PngFailure* failure);
 
 // Writes the PNG; false when the file cannot be created (nothing is logged), or when it cannot be
 // written (a full disk, an encoder error): then one log line says why and a partial regular file

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "vesk/base/args.h"
+#include "vesk/base/game_folder.h"
 #include "vesk/base/host_log.h"
 #include "vesk/base/os.h"
 #include "vesk/base/util.h"
@@ -17,6 +19,28 @@ Option<bool> gReportOption("report", true, "Attempt to report errors");
 namespace {
 
 const char kReporter[] = "data/reporter";
+// The host's own reporter, for a game without one: beside the executable (the build tree, a
+// packaged game), else in the installed host's share folder.
+const char kHostReporter[] = "tolvane-reporter";
+PathText gReporterBesideExe;
+PathText gInstalledReporter;
+
+// Start-up, once the executable is found: the crash path allocates nothing, so the paths are
+// made here.
+void FindHostReporters(int*, char***) {
+  const std::string& exe = GetExeName();
+  gReporterBesideExe.Add(std::string_view(exe).substr(0, exe.rfind('/') + 1), kHostReporter);
+  gInstalledReporter.Add(GetShareDirectory(), kHostReporter);
+}
+const bool kHostReportersFound = (RegisterInitializer(FindHostReporters, -90), true);
+
+// The game's reporter, else the host's; null when there is none. Signal-safe.
+const char* FindReporter() {
+  if (PathExists(kReporter)) return kReporter;
+  for (const PathText* reporter : {&gReporterBesideExe, &gInstalledReporter})
+    if (reporter->size() > 0 && PathExists(reporter->c_str())) return reporter->c_str();
+  return nullptr;
+}
 
 // Gathers the dump's text into few writes. Only the crash's thread writes a dump, so one buffer
 // outside the signal stack serves.
@@ -88,18 +112,20 @@ void ReportCrash(const char* file, int line) {
     return;
   }
   SAFE_LOG("Wrote debug dump to ", path.view(), '\n');
-  if (!PathExists(kReporter)) {
+  const char* reporter = FindReporter();
+  if (!reporter) {
     PathText folder;
     char working_directory[PathText::kCapacity];
     if (GetWorkingDirectory(working_directory, sizeof(working_directory))) folder.Add(working_directory, '/');
     SAFE_LOG(
         "No error reporter to start: the dump above is written, and a game's reporter goes in ",
         folder.view(), kReporter);
+    return;  // the crash ends as a crash, with its dump
   }
   const FixedText<64> build = FixedText<64>().Add(kGameId, '-', kHostVersion, '-', kBuildPlatform);
   const FixedText<24> line_text = FixedText<24>().Add(line);
   const FixedText<24> size_text = FixedText<24>().Add(GetExecutableSize());
   const std::string_view params[] = {kGameId, path.view(),      build.view(),
                                      file,    line_text.view(), size_text.view()};
-  SpawnProcess(kReporter, params, sizeof(params) / sizeof(params[0]));
+  SpawnProcess(reporter, params, sizeof(params) / sizeof(params[0]));
 }

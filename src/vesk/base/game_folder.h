@@ -12,3 +12,13 @@ std::string ExpandHome(const std::string& path);
 // The folder of the host's installed files, with a trailing "/": beside the executable's
 // folder, as the install lays them out (PREFIX/bin/tolvane, PREFIX/share/tolvane/).
 std::string GetShareDirectory();
+
+// The working directory the program started in, with a trailing "/", before the `game` option
+// left it; empty if it could not be read.
+const std::string& StartingDirectory();
+
+// The name of the game's own folder under the user's data folder (GetConfigDirectory), where
+// saves and settings go: "Tol Vane" unless the game's `save_folder` option names another.
+const std::string& SaveFolderName();
+// A name that makes one folder: not empty, not "." or "..", no slash or backslash.
+bool IsSaveFolderName(const std::string& name);

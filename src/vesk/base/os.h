@@ -139,6 +139,10 @@ long WriteSomeToFile(int fd, const char* data, size_t size);
 bool WriteToFile(int fd, const char* data, size_t size);
 // False when closing failed: the last writes may fail only here, on a full disk. Signal-safe.
 bool CloseFile(int fd);
+// Lets everyone run the file and its owner change it (a program copied into a package).
+bool MakeExecutable(const std::string& path);
+// The file's size in bytes, -1 when it cannot be read.
+long long FileSize(const std::string& path);
 
 // ---------------------------------------------------------------------------------------------
 // The process and its threads

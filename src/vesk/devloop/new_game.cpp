@@ -1,6 +1,7 @@
 // vesk/devloop/new_game: the game that `--new` writes, and the writing.
 #include "vesk/devloop/new_game.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -101,6 +102,23 @@ std::string AbsolutePath(const std::string& path) {
   return resolved.empty() ? path : resolved;
 }
 
+// The settings file of a new game: its folder's name as its window title and save folder, and
+// the rest of what a game may set about itself, commented out at the host's values.
+std::string NewGameSettings(const std::string& folder) {
+  std::string name = folder.substr(folder.rfind('/') + 1);
+  name.erase(std::remove(name.begin(), name.end(), '#'), name.end());  // '#' starts a comment
+  if (!IsSaveFolderName(name)) name = "New game";
+  return "# The game's settings, read at every start; a command-line option of the same name\n"
+         "# (--title=...) wins over its line here.\n"
+         "title=" + name + "\n"
+         "# The folder under ~/.local/share/ where tv.save keeps the game's saves.\n"
+         "save_folder=" + name + "\n"
+         "# icon=icon.png     # a picture under data/ for the window's icon\n"
+         "# width=1024        # the window's size in pixels\n"
+         "# height=768\n"
+         "# fullscreen=true\n";
+}
+
 }  // namespace
 
 const std::string& NewGameFolder() { return gNewOption.value; }
@@ -119,6 +137,11 @@ bool MakeNewGame(const std::string& folder) {
     return false;
   }
   const std::string game = AbsolutePath(path);
+  MakeFolders(path + "/vesk");
+  if (!WriteWholeFile(path + "/vesk/settings", NewGameSettings(game).c_str())) {
+    LOG("Cannot make a new game in %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
   LOG("Made a new game in %s\n", game.c_str());
   std::printf(
       "A new game is in %s. Run it with\n  %s --game=%s --watch\nand edit %s/data/wrap.lua "

@@ -30,10 +30,11 @@
 #include "vesk/base/util.h"
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/devloop/new_game.h"
+#include "vesk/devloop/package.h"
 #include "vesk/devloop/watch_mode.h"
 #include "vesk/gl/LuaGL_common.h"
 #include "vesk/gl/LuaGL_ext.h"
-#include "vesk/host/host_icon.h"
+#include "vesk/host/game_identity.h"
 #include "vesk/host/script_layer.h"
 #include "vesk/record/record_replay.h"
 #include "vesk/script/script.h"
@@ -127,6 +128,13 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
     if (!MakeNewGame(NewGameFolder())) std::exit(1);
     return false;
   }
+  const GameIdentity identity = ReadGameIdentity(title, width, height);
+  if (!PackageFolder().empty()) {
+    loop.exit_status = MakePackage(PackageFolder(), identity.title, identity.icon) ? 0 : 1;
+    return false;
+  }
+  width = gScreenWidth = identity.width;
+  height = gScreenHeight = identity.height;
   if (!StartRecordReplay(command_line, &argc, &argv, width, height)) {
     loop.exit_status = 1;
     return false;
@@ -136,7 +144,7 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
   if (!SoundSystemOpen())
     LOG("No sound device could be opened (the lines above say why): the game runs silent\n");
 
-  window()->SetTitle(title);
+  window()->SetTitle(identity.title);
   PlonWindowSettings gws;
   gws.stencil_bits = 0;
   gws.is_resizable = false;
@@ -144,11 +152,15 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
   gws.min_height = 128;
   gws.min_aspect_ratio = float(width) / height;
   gws.min_inverse_aspect_ratio = float(height) / width;
-  CHECK(window()->Create(width, height, false, gws));
+  // Each with its own check, whose text the log shows as written.
+  if (identity.full_screen)
+    CHECK(window()->Create(width, height, true, gws));
+  else
+    CHECK(window()->Create(width, height, false, gws));
   DetectShownFrameBuffer(window());
   // A replay runs as fast as its frames draw.
   window()->SetVSync(!IsReplaying());
-  SendHostIcons();
+  SendGameIcons(identity);
 
   loop.font = LoadHostFont(font_file);
   Font* font = loop.font.get();

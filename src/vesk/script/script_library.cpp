@@ -10,10 +10,6 @@
 #include "vesk/base/os.h"
 #include "vesk/base/util.h"
 
-namespace {
-
-// The folders that hold the library, most specific first: "lua" beside the executable (the
-// build tree links it there), then the installed one in the share folder.
 std::vector<std::string> ScriptLibraryFolders() {
   const std::string exe = GetExeName();
   const std::string exe_dir = exe.substr(0, exe.rfind('/') + 1);
@@ -22,8 +18,6 @@ std::vector<std::string> ScriptLibraryFolders() {
     if (IsReadable(folder)) folders.push_back(folder);
   return folders;
 }
-
-}  // namespace
 
 void AddScriptLibraryPath(lua_State* L) {
   // After the standard entries, which look in the game's folder first: a game's own module of

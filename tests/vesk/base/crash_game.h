@@ -62,15 +62,16 @@ struct CrashGame {
   }
   int DumpCount() const { return static_cast<int>(Dumps().size()); }
 
- private:
-  // A hang shows as a kill after this long, far beyond the crash handler's own limit.
-  static constexpr int kTimeoutMs = 60000;
-
+  // The game's environment: its own temporary directory, silent sound, then `env`.
   std::vector<std::string> Environment(const std::vector<std::string>& env) const {
     std::vector<std::string> environment = {"TMPDIR=" + tmp, "ALSOFT_DRIVERS=null"};
     environment.insert(environment.end(), env.begin(), env.end());
     return environment;
   }
+
+ private:
+  // A hang shows as a kill after this long, far beyond the crash handler's own limit.
+  static constexpr int kTimeoutMs = 60000;
 };
 
 // The log lines up to (not including) the first that contains `marker`.

@@ -55,25 +55,35 @@ TEST(CrashHandler, NoReportWritesNoDumpAndStartsNothing) {
   EXPECT_FALSE(FileExists(game.root + "/reporter-args"));
 }
 
-TEST(CrashHandler, FailureInsideCrashHandlingEndsAbruptly) {
+TEST(CrashHandler, WithNoReporterAnywhereTheCrashEndsWithItsDumpAndOneLine) {
   CrashGame game;
   unlink((game.root + "/data/reporter").c_str());
-  ProcessResult r = game.Run({"--report=yes"});
+  // A host with no reporter beside it and no installed one.
+  const std::string host = MakeTempDir() + "/bin/tolvane";
+  WriteFile(host, ReadFile(TolvaneExe()));
+  chmod(host.c_str(), 0755);
+  ProcessResult r = RunProcess({host, "--report=yes"}, game.root, game.Environment({}));
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.signal, 0);
   EXPECT_NE(r.err.find("Wrote debug dump to"), std::string::npos);
-  // One line says what became of the crash and where a reporter would go.
-  EXPECT_NE(r.err.find("] No error reporter to start: the dump above is written, and a game's "
-                       "reporter goes in " +
-                       game.root + "/data/reporter\n"),
-            std::string::npos)
-      << r.err;
-  EXPECT_TRUE(std::regex_search(r.err, std::regex("Error at vesk/os.cpp:[0-9]+ - posix_spawnp")))
-      << r.err;
-  EXPECT_TRUE(std::regex_search(
-      r.err,
-      std::regex("\\] Error in crash handling somewhere, terminating extremely abruptly\n$")))
-      << r.err;
+  EXPECT_EQ(game.DumpCount(), 1);
+  // One line says what became of the crash and where a reporter would go, and that is all.
+  const std::string line = "] No error reporter to start: the dump above is written, and a "
+                           "game's reporter goes in " + game.root + "/data/reporter\n";
+  ASSERT_NE(r.err.find(line), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(line) + line.size(), r.err.size()) << r.err;
+  EXPECT_EQ(r.err.find("Error in crash handling"), std::string::npos) << r.err;
+}
+
+TEST(CrashHandler, AGameWithoutAReporterStartsTheHostsOwn) {
+  CrashGame game;
+  unlink((game.root + "/data/reporter").c_str());
+  // The reporter keeps the game's standard error open until its window goes.
+  RunningProcess crashing({TolvaneExe(), "--report=yes"}, game.root, game.Environment({}));
+  EXPECT_TRUE(crashing.WaitForText("] " + ReporterExe() + "\n", 20000)) << crashing.err();
+  EXPECT_TRUE(EndReporterWindow());
+  ProcessResult r = crashing.Finish(20000);
+  EXPECT_EQ(r.exit_code, 1);
 }
 
 TEST(CrashHandler, Addr2LineNamesTheHostsOwnFunctions) {

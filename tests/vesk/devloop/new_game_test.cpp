@@ -32,6 +32,10 @@ TEST(NewGame, RunsFromAnotherFolderWithTheInstalledHostAndEscEndsIt) {
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const std::string game = home + "/games/first";
   EXPECT_TRUE(FileExists(game + "/data/wrap.lua"));
+  // The game is itself: its folder's name is its window's title and its save folder's.
+  const std::string settings = ReadFile(game + "/vesk/settings");
+  EXPECT_NE(settings.find("\ntitle=first\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\nsave_folder=first\n"), std::string::npos) << settings;
   EXPECT_NE(made.out.find(tolvane + " --game=" + game + " --watch"), std::string::npos) << made.out;
 
   // Neither the game nor the working folder has a font: the installed one serves.

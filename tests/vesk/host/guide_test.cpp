@@ -98,7 +98,8 @@ TEST(Guide, EveryExampleRunsAndLogsWhatItSays) {
 }
 
 // In a fresh home, from a folder where `build` is this build: commands that run a game are
-// ended with Esc once the game logged its first line; the others must succeed.
+// ended with Esc once the game logged its first line; the others (packaging one among them)
+// must succeed.
 TEST(GuideCommands, RunAsWrittenWithTheHostInstalledFromThisBuild) {
   const std::vector<std::string> commands = ShellCommands();
   ASSERT_GE(commands.size(), 3u);
@@ -111,7 +112,8 @@ TEST(GuideCommands, RunAsWrittenWithTheHostInstalledFromThisBuild) {
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     const std::vector<std::string> argv = {"/bin/bash", "-c", command};
-    if (command.find("--game=") == std::string::npos) {
+    if (command.find("--game=") == std::string::npos ||
+        command.find("--package=") != std::string::npos) {
       ProcessResult r = RunProcess(argv, work, env);
       EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
       continue;

@@ -75,3 +75,10 @@ bool WriteToFile(int fd, const char* data, size_t size) {
 }
 
 bool CloseFile(int fd) { return close(fd) == 0; }
+
+bool MakeExecutable(const std::string& path) { return chmod(path.c_str(), 0755) == 0; }
+
+long long FileSize(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}

@@ -26,6 +26,7 @@
 #include "Plon/foundation/SignalStack.h"
 #include "vesk/base/args.h"
 #include "vesk/base/crash_guard.h"
+#include "vesk/base/game_folder.h"
 #include "vesk/base/parse.h"
 #include "vesk/base/util.h"
 
@@ -90,8 +91,7 @@ int GetExecutableSize() {
 }
 
 string GetConfigDirectory() {
-  return XdgDirectory("XDG_DATA_HOME", "/.local/share") + directory_delimiter + "Tol Vane" +
-         directory_delimiter;
+  return XdgDirectory("XDG_DATA_HOME", "/.local/share") + "/" + SaveFolderName() + "/";
 }
 
 void MakeConfigDirectory() {

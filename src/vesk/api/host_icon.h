@@ -1,4 +1,4 @@
-// vesk/host/host_icon: the game's own window icon, compiled into the executable at the two sizes a
+// vesk/api/host_icon: the game's own window icon, compiled into the executable at the two sizes a
 // window shows: 32 × 32 pixels as its big icon and 16 × 16 as its small one.
 #pragma once
 

@@ -1,5 +1,5 @@
-// vesk/host/host_icon: the game's icon, drawn as pixel art, one character per pixel (see kPalette).
-#include "vesk/host/host_icon.h"
+// vesk/api/host_icon: the game's icon, drawn as pixel art, one character per pixel (see kPalette).
+#include "vesk/api/host_icon.h"
 
 #include <vector>
 

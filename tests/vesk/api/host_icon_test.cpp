@@ -1,5 +1,5 @@
 // The game's compiled-in icon and how it reaches the window.
-#include "vesk/host/host_icon.h"
+#include "vesk/api/host_icon.h"
 
 #include <gtest/gtest.h>
 
