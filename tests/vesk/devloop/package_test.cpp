@@ -102,9 +102,10 @@ TEST(Package, HoldsTheProgramItsLibrariesTheGameAndNoScratchFiles) {
   std::vector<SharedLibrary> loaded;
   std::string error;
   ASSERT_TRUE(FindSharedLibraries(p.package + "/g", &loaded, &error)) << error;
-  for (const SharedLibrary& library : loaded)
+  for (const SharedLibrary& library : loaded) {
     if (FileExists(p.package + "/lib/" + library.name))
       EXPECT_EQ(library.path, p.package + "/lib/" + library.name) << library.name;
+  }
 
   // A second package into the same folder is refused.
   ProcessResult again = RunProcess({TolvaneExe(), "--game=g", "--package=out/g"}, p.dir);
