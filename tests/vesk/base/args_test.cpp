@@ -2,6 +2,8 @@
 // argument removal and the fatal paths, in process and through the executable.
 #include "vesk/base/args.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -255,6 +257,9 @@ ProcessResult RunHost(const std::vector<std::string>& args, const std::string* s
             "function fuckshit() end");
   const std::string font = std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf";
   if (FileExists(font)) WriteFile(dir + "/Chunkfive.otf", ReadFile(font));
+  // A failure's reporter: the game's own, which ends at once (the host's would open a window).
+  WriteFile(dir + "/data/reporter", "#!/bin/sh\nexit 0\n");
+  chmod((dir + "/data/reporter").c_str(), 0755);
   std::vector<std::string> argv = {TolvaneExe()};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProcess(argv, dir, {"TMPDIR=" + dir});  // crash dumps stay in the game directory
@@ -267,17 +272,24 @@ TEST(HostOptions, HelpPrintsTheNoteAndEveryOptionAndExitsZero) {
             "note: CLI help does not really exist in any meaningful enduser fashion, sorry, but "
             "that's OK 'cause there aren't really any usable enduser parameters\n"
             "addrline: Call addr2line for stack traces\n"
+            "fullscreen: Open the window full-screen\n"
             "game: Run the game in this folder (--game=DIR)\n"
+            "height: The window's height in pixels (default: 768)\n"
             "help: Get help\n"
+            "icon: A picture under data/ for the window's icon\n"
             "new: Write a small working game into a new folder (--new=DIR)\n"
+            "package: Make a folder and an archive of the game for players (--package=OUT)\n"
             "record: Write what every frame takes from the outside world to FILE\n"
             "replay: Run the game on the recording FILE instead of the devices and the clock\n"
             "replayexit: End the program when the replay ends, not go on with live input\n"
             "replaypace: Replay at the recorded pace, not as fast as frames draw\n"
             "report: Attempt to report errors\n"
+            "savefolder: The name of the game's folder for saves and settings\n"
             "screenshotat: FRAME:FILE saves the picture of that frame (may be given many times)\n"
+            "title: The window's title (default: Tol Vane)\n"
             "watch: Reload the scripts when a file under data/ changes; a script error pauses "
-            "the game\n");
+            "the game\n"
+            "width: The window's width in pixels (default: 1024)\n");
   EXPECT_NE(r.err.find("] report: Attempt to report errors\n\n"), std::string::npos) << r.err;
 }
 
