@@ -80,7 +80,9 @@ function crash()
   jit.off()  -- from here on nothing is compiled: compiling allocates, which the lock would stop
   local stream, thread = start_closer()
   say("closer outside malloc_stats: " .. let_it_close(stream, thread))
-  stream, thread = start_closer()
+  -- The faulting stream is made before the second closer starts: fclose takes the C library's
+  -- list of streams before the stream's own lock, so a closer waiting for its stream holds that
+  -- list, which making a stream needs (it hung here when the closer ran first).
   local io = ffi.new("cookie_io_functions_t")
   io.write = ffi.cast("void*", ffi.cast("long(*)(void*, const char*, size_t)", function()
     say("closer inside malloc_stats: " .. let_it_close(stream, thread))
@@ -88,6 +90,7 @@ function crash()
   end))
   local faulting = C.fopencookie(nil, "w", io)
   C.setvbuf(faulting, nil, 2, 0)  -- unbuffered: the first line reaches the write function
+  stream, thread = start_closer()
   C.stderr = faulting
   C.malloc_stats()
 end
