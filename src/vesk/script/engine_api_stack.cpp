@@ -55,7 +55,9 @@ void AppendFrameName(lua_State* L, lua_Debug* ar, std::string* text) {
 
 std::string get_stack_entry(lua_State* L, int level) {
   lua_Debug ar;
-  if (!lua_getstack(L, level, &ar)) LogRunningScriptCallSite();
+  const bool exists = lua_getstack(L, level, &ar);
+  if (!exists && FailRunningScriptCall(StringPrintf("the stack has no level %d", level))) return "";
+  if (!exists) LogRunningScriptCallSite();
   CHECK(lua_getstack(L, level, &ar));
   std::string text;
   AppendLevelText(L, &ar, &text);

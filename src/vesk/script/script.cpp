@@ -196,6 +196,8 @@ void KeepScriptErrors(bool keep, void (*noticed)()) {
   kept.noticed = noticed;
 }
 
+bool ScriptErrorsKept() { return kept.on; }
+
 const ScriptError* GetScriptError() { return kept.first.get(); }
 
 bool ScriptsRunning() { return gScriptState && !kept.first; }
