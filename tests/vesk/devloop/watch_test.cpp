@@ -261,4 +261,66 @@ TEST(Watch, ChecksThatAScriptCallFailsAreScriptErrorsOnTheErrorScreen) {
   }
 }
 
+// A callback that never returns, and what makes the host call it once the game runs.
+enum class Trigger { kNone, kKey, kSave };
+struct StuckCallback {
+  const char* name;
+  Trigger trigger;
+};
+const StuckCallback kStuckCallbacks[] = {
+    {"data/wrap.lua", Trigger::kNone}, {"wrap_init", Trigger::kNone}, {"UI_Loop", Trigger::kNone},
+    {"render", Trigger::kNone},        {"gcstep", Trigger::kNone},    {"UI_Key", Trigger::kKey},
+    {"de_fuckshit", Trigger::kSave},   {"fuckshit", Trigger::kSave},
+};
+
+TEST(Watch, ACallStuckForThreeSecondsIsEndedAsAScriptErrorNamingItsCallbackAndLine) {
+  for (const StuckCallback& stuck : kStuckCallbacks) {
+    SCOPED_TRACE(stuck.name);
+    // The main chunk's loop comes with a save, so that the test knows the window is up.
+    const bool chunk = stuck.name == std::string("data/wrap.lua");
+    const std::string before = CountingGame("v1");
+    const std::string wrap_lua = before + (chunk ? "while true do end\n"
+                                                 : std::string("function ") + stuck.name +
+                                                       "(...)\n  while true do end\nend\n");
+    const int line = int(std::count(before.begin(), before.end(), '\n')) + (chunk ? 1 : 2);
+    const std::string message = std::string(stuck.name) +
+                                " has been running for 3 s without returning; it was at "
+                                "data/wrap.lua:" +
+                                std::to_string(line);
+
+    WatchedGame game(stuck.trigger == Trigger::kNone && !chunk ? wrap_lua : before);
+    if (stuck.trigger != Trigger::kNone || chunk) {
+      ASSERT_TRUE(game.WaitFor("v1 first frame"));
+      game.Save(wrap_lua);
+    }
+    if (stuck.trigger == Trigger::kKey) {
+      ASSERT_TRUE(game.WaitFor("v1 first frame", 2));
+      RunProcess({"/usr/bin/xdotool", "key", "a"});
+    }
+    if (stuck.name == std::string("fuckshit")) {
+      ASSERT_TRUE(game.WaitFor("v1 first frame", 2));
+      game.Save(CountingGame("v2"));
+    }
+    ASSERT_TRUE(game.WaitFor(message)) << game.Messages().back();
+    // A failed hand-over does not stop the reload: the next state runs.
+    if (stuck.name != std::string("fuckshit")) EXPECT_GT(WaitForErrorText(), 200);
+    ProcessResult result = game.PressEscapeAndFinish();
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err.find("Error at"), std::string::npos) << result.err;
+  }
+}
+
+TEST(Watch, ALongLoadThatEndsInTimeIsNoStuckCall) {
+  WatchedGame game(CountingGame("v1", R"lua(
+function wrap_init()
+  local start = os.clock()
+  repeat until os.clock() - start > 2.5
+end
+)lua"));
+  ASSERT_TRUE(game.WaitFor("v1 first frame"));
+  EXPECT_EQ(game.Find("wrap_init has been running"), "");
+  ProcessResult result = game.PressEscapeAndFinish();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+}
+
 }  // namespace
