@@ -35,6 +35,7 @@ class RunningProcess {
   // Waits until `text` appears on standard error after position `from`.
   bool WaitForText(const std::string& text, int timeout_ms, size_t from = 0);
   const std::string& err() const { return result_.err; }
+  int pid() const { return pid_; }
   // Reads to the end (killing the process after `timeout_ms`) and returns everything.
   ProcessResult Finish(int timeout_ms);
 
