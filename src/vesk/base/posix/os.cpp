@@ -89,10 +89,16 @@ int GetExecutableSize() {
   return static_cast<int>(std::min<off_t>(info.st_size, INT_MAX));
 }
 
+// Set for a replay, whose writes must not reach the player's files.
+static string gUsedConfigDirectory;
+
 string GetConfigDirectory() {
+  if (!gUsedConfigDirectory.empty()) return gUsedConfigDirectory;
   return XdgDirectory("XDG_DATA_HOME", "/.local/share") + directory_delimiter + "Tol Vane" +
          directory_delimiter;
 }
+
+void UseConfigDirectory(const string& directory) { gUsedConfigDirectory = directory; }
 
 void MakeConfigDirectory() {
   CHECK(directory_delimiter.size() == 1);
