@@ -9,6 +9,7 @@
 --   saving    tv.save(name, table), tv.load(name), tv.encode(value), tv.decode(text)
 -- docs/scripting.md describes each of them.
 local callbacks = require("tolvane.callbacks")
+local check = require("tolvane.check")
 local clock = require("tolvane.clock")
 local draw = require("tolvane.draw")
 local input = require("tolvane.input")
@@ -39,6 +40,9 @@ local pictures = {}
 function tv.picture(name)
   local picture = pictures[name]
   if picture then return picture end
+  if type(name) ~= "string" then
+    check.fail(1, "tv.picture", 1, "the name of a file under data/ without its extension", name)
+  end
   local texture = Texture(name)
   if not texture then
     error(string.format("no picture %q (the lines above say which files were tried)", name), 2)

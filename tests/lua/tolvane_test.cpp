@@ -326,4 +326,72 @@ function wrap_init() TriggerExit() end
       << run.process.err;
 }
 
+// A helper given a wrong argument: its error is at the game's line and names the helper, the
+// argument and what it got.
+struct BadCall {
+  const char* call;
+  const char* error;  // after "data/wrap.lua:<line>: "
+};
+const BadCall kBadCalls[] = {
+    {"tv.draw.picture(nil, 10, 10)",
+     "tv.draw.picture: argument 1 should be a picture from tv.picture(), got nil"},
+    {"tv.draw.picture(ball, 10, '10')",
+     "tv.draw.picture: argument 3 should be a number, got \"10\""},
+    {"tv.draw.picture(ball, 10, 10, 0, 'big')",
+     "tv.draw.picture: argument 5 should be a number, a table {sx, sy} or nil, got \"big\""},
+    {"tv.draw.rectangle(1, 2, 3, 4, 'red')",
+     "tv.draw.rectangle: argument 5 should be a colour {r, g, b} or {r, g, b, a} of numbers "
+     "from 0 to 1, got \"red\""},
+    {"tv.draw.rectangle(1, 2, 3, 4, {red = 1})",
+     "tv.draw.rectangle: argument 5 should be a colour {r, g, b} or {r, g, b, a} of numbers "
+     "from 0 to 1, got {nil, nil, nil, nil}"},
+    {"tv.draw.rectangle(1, nil, 3, 4)",
+     "tv.draw.rectangle: argument 2 should be a number, got nil"},
+    {"tv.draw.rectangle_outline(1, 2, 3, 4, nil, '2')",
+     "tv.draw.rectangle_outline: argument 6 should be a width in pixels, or nil for 1, got \"2\""},
+    {"tv.draw.line(1, 2, 3, {}, {1, 1, 1})",
+     "tv.draw.line: argument 4 should be a number, got a table"},
+    {"tv.draw.circle(1, 2, 3, true)",
+     "tv.draw.circle: argument 4 should be a colour {r, g, b} or {r, g, b, a} of numbers from 0 "
+     "to 1, got true"},
+    {"tv.draw.circle_outline(1, 2, 3, nil, {})",
+     "tv.draw.circle_outline: argument 5 should be a width in pixels, or nil for 1, got a table"},
+    {"tv.draw.background(0, 0)", "tv.draw.background: argument 3 should be a number, got nil"},
+    {"tv.draw.text(nil, 10, 10)",
+     "tv.draw.text: argument 1 should be a string or a number, got nil"},
+    {"tv.draw.text('Hi', 10, 10, '20')",
+     "tv.draw.text: argument 4 should be a height in pixels, or nil for 24, got \"20\""},
+    {"tv.draw.text('Hi', 10, 10, 20, 'yellow')",
+     "tv.draw.text: argument 5 should be a colour {r, g, b} or {r, g, b, a} of numbers from 0 to "
+     "1, got \"yellow\""},
+    {"tv.text_size({}, 20)",
+     "tv.text_size: argument 1 should be a string or a number, got a table"},
+    {"tv.picture(7)",
+     "tv.picture: argument 1 should be the name of a file under data/ without its extension, got "
+     "7"},
+};
+
+TEST(TolvaneChecks, AWrongArgumentIsAnErrorAtTheGamesLineNamingHelperArgumentAndValue) {
+  std::string game = R"lua(local tv = require("tolvane")
+local ball = tv.picture("ball")
+local function report(f) print("error", select(2, pcall(f))) end
+function render()
+)lua";
+  const int first_line = 5;
+  for (const BadCall& bad : kBadCalls)
+    game += "  report(function() " + std::string(bad.call) + " end)\n";
+  game += "  tv.draw.text(12, 10, 10) print('a number is text')\n  TriggerExit()\nend\n";
+  RgbaPicture ball{4, 4, std::vector<unsigned char>(64, 255)};
+  const std::string dir = MakeTempDir();
+  ASSERT_TRUE(WritePngFile(dir + "/ball.png", ball));
+  GameRun run = RunLibraryGame(game, {{"data/ball.png", ReadFile(dir + "/ball.png")}});
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  const std::vector<std::string> errors = Printed(run, "error\t");
+  ASSERT_EQ(errors.size(), std::size(kBadCalls)) << run.process.err;
+  for (size_t i = 0; i < errors.size(); ++i)
+    EXPECT_EQ(errors[i],
+              "error\tdata/wrap.lua:" + std::to_string(first_line + i) + ": " + kBadCalls[i].error);
+  EXPECT_TRUE(Logged(run, "a number is text"));
+}
+
 }  // namespace
