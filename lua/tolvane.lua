@@ -7,6 +7,8 @@
 --             released(button)
 --   time      tv.time(), tv.delta(), tv.fps()
 --   saving    tv.save(name, table), tv.load(name), tv.encode(value), tv.decode(text)
+--   sound     tv.sound.play(name, volume, group), tv.sound.loop(...), tv.sound.stop(handle),
+--             tv.sound.volume(group, volume)
 -- docs/scripting.md describes each of them.
 local callbacks = require("tolvane.callbacks")
 local check = require("tolvane.check")
@@ -14,6 +16,7 @@ local clock = require("tolvane.clock")
 local draw = require("tolvane.draw")
 local input = require("tolvane.input")
 local save = require("tolvane.save")
+local sound = require("tolvane.sound")
 local text = require("tolvane.text")
 
 local tv = {}
@@ -61,6 +64,8 @@ tv.mouse = input.mouse
 tv.time = clock.time
 tv.delta = clock.delta
 tv.fps = clock.fps
+
+tv.sound = sound
 
 tv.save = save.save
 tv.load = save.load

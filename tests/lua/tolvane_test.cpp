@@ -2,12 +2,14 @@
 // real host: drawing read back from the window, text through its cache, keys and the mouse
 // pressed for real, time, saving, and the callbacks it defines.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <regex>
 
 #include "support/game_runner.h"
 #include "support/image_files.h"
+#include "support/sound_files.h"
 
 namespace {
 
@@ -369,6 +371,16 @@ const BadCall kBadCalls[] = {
     {"tv.picture(7)",
      "tv.picture: argument 1 should be the name of a file under data/ without its extension, got "
      "7"},
+    {"tv.sound.play('eat.wav')",
+     "tv.sound.play: argument 1 should be a name without its extension (the host adds .caf, "
+     ".ogg, .wav or .flac), got \"eat.wav\""},
+    {"tv.sound.loop('hum', 2)",
+     "tv.sound.loop: argument 2 should be a volume from 0 to 1, or nil for 1, got 2"},
+    {"tv.sound.play('hum', 1, 5)",
+     "tv.sound.play: argument 3 should be a group's name, or nil for \"effects\", got 5"},
+    {"tv.sound.stop(nil)",
+     "tv.sound.stop: argument 1 should be a sound from tv.sound.loop(), got nil"},
+    {"tv.sound.volume(3)", "tv.sound.volume: argument 1 should be a group's name, got 3"},
 };
 
 TEST(TolvaneChecks, AWrongArgumentIsAnErrorAtTheGamesLineNamingHelperArgumentAndValue) {
@@ -392,6 +404,39 @@ function render()
     EXPECT_EQ(errors[i],
               "error\tdata/wrap.lua:" + std::to_string(first_line + i) + ": " + kBadCalls[i].error);
   EXPECT_TRUE(Logged(run, "a number is text"));
+}
+
+// Plays the beep through the library in a group set to `volume`, loops it and stops the loop,
+// and lets the sound play out; returns the loudest sample of the mixed output.
+float PeakOfLibrarySounds(const std::string& volume) {
+  const std::string sound_dir = MakeTempDir();
+  WriteFile(sound_dir + "/alsoft.conf",
+            "[general]\ndrivers=wave\n[wave]\nfile=" + sound_dir + "/mixed.wav\n");
+  GameRun run = RunGame(
+      R"lua(
+local tv = require("tolvane")
+local frames = 0
+function wrap_init()
+  tv.sound.volume("effects", )lua" +
+          volume + R"lua()
+  tv.sound.volume("music", 0.5)
+  print("volumes", tv.sound.volume("effects"), tv.sound.volume("music"), tv.sound.volume("x"))
+  tv.sound.play("beep")
+  tv.sound.stop(tv.sound.loop("beep", 0.5))
+end
+function UI_Loop() frames = frames + 1 if frames == 30 then TriggerExit() end end
+)lua",
+      {{"data/beep.wav", EncodeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 2205)}}, {}, false,
+      {"HOME=" + MakeTempDir(), "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + sound_dir + "/alsoft.conf"},
+      false);
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "volumes\t" + volume + "\t0.5\t1")) << run.process.err;
+  return Peak(ReadSoundFile(sound_dir + "/mixed.wav"));
+}
+
+TEST(TolvaneSound, PlaysAtItsGroupsVolume) {
+  EXPECT_GT(PeakOfLibrarySounds("1"), 0.1f);
+  EXPECT_EQ(PeakOfLibrarySounds("0"), 0.0f);
 }
 
 }  // namespace
