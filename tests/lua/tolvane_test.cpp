@@ -439,4 +439,35 @@ TEST(TolvaneSound, PlaysAtItsGroupsVolume) {
   EXPECT_EQ(PeakOfLibrarySounds("0"), 0.0f);
 }
 
+// The state hand-over under the library's names, across a real F12 reload; and the line height
+// tv.text_size gives, as the guide states it.
+TEST(TolvaneState, SaveAndRestoreUnderReadableNamesAcrossAReload) {
+  GameRun run = RunLibraryGame(R"lua(
+local tv = require("tolvane")
+local state = {generation = 1}
+tv.on_save_state(function() print("saving", state.generation) return tv.encode(state) end)
+tv.on_restore_state(function(text)
+  state = tv.decode(text)
+  state.generation = state.generation + 1
+  print("restored", state.generation)
+end)
+print("size", tv.text_size("Start", 44))
+print(pcall(tv.on_save_state, "save"))
+local frames = 0
+function UI_Loop()
+  frames = frames + 1
+  if frames == 3 and state.generation == 1 then os.execute("xdotool key F12") end
+  if state.generation == 2 or frames > 600 then TriggerExit() end
+end
+)lua",
+                               {}, true);
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  const std::vector<std::string> hand_over = Printed(run, "saving");
+  EXPECT_EQ(hand_over, (std::vector<std::string>{"saving\t1", "saving\t2"})) << run.process.err;
+  EXPECT_TRUE(Logged(run, "restored\t2")) << run.process.err;
+  EXPECT_EQ(Printed(run, "size\t"), (std::vector<std::string>{"size\t126\t56", "size\t126\t56"}));
+  EXPECT_TRUE(Logged(run, "false\ttv.on_save_state: argument 1 should be a function, got \"save\""))
+      << run.process.err;
+}
+
 }  // namespace
