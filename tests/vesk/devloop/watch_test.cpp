@@ -313,8 +313,8 @@ TEST(Watch, ACallStuckForThreeSecondsIsEndedAsAScriptErrorNamingItsCallbackAndLi
 TEST(Watch, ALongLoadThatEndsInTimeIsNoStuckCall) {
   WatchedGame game(CountingGame("v1", R"lua(
 function wrap_init()
-  local start = os.clock()
-  repeat until os.clock() - start > 2.5
+  local start = os.time()  -- wall-clock seconds, as the limit counts them: 1 to 2 of them
+  repeat until os.time() - start >= 2
 end
 )lua"));
   ASSERT_TRUE(game.WaitFor("v1 first frame"));

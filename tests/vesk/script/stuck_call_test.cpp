@@ -9,16 +9,17 @@
 namespace {
 
 TEST(StuckCall, OneLineNamesTheCallbackAndLineAndTheGameWaitsForTheCall) {
-  // wrap_init loads for 2.5 s, within the limit; the first UI_Loop runs 3.6 s, past it, in a
-  // loop the JIT compiles (it reads the clock only every million turns).
+  // wrap_init loads for 1 to 2 s, within the limit; the first UI_Loop runs 4 to 5 s, past it,
+  // in a loop the JIT compiles (it reads the clock only every 100000 turns). Wall-clock seconds
+  // (os.time), as the limit counts them: a busy machine gives a loop less of the processor.
   GameRun run = RunGame(R"lua(
 local function busy(seconds)
-  local start, turns = os.clock(), 0
-  repeat turns = turns + 1 until turns % 1000000 == 0 and os.clock() - start > seconds
+  local start, turns = os.time(), 0
+  repeat turns = turns + 1 until turns % 100000 == 0 and os.time() - start >= seconds
 end
-function wrap_init() busy(2.5) print("loaded") end
+function wrap_init() busy(2) print("loaded") end
 function UI_Loop(ms)
-  busy(3.6)
+  busy(5)
   print("UI_Loop returned")
   TriggerExit()
 end
