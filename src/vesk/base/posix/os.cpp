@@ -37,7 +37,7 @@ using std::vector;
 
 namespace {
 
-string loc_exename;
+string loc_exename, loc_used_config;  // the latter a replay's save folder (UseConfigDirectory)
 const string directory_delimiter = "/";
 
 bool Exists(const string& path) {
@@ -89,16 +89,10 @@ int GetExecutableSize() {
   return static_cast<int>(std::min<off_t>(info.st_size, INT_MAX));
 }
 
-// Set for a replay, whose writes must not reach the player's files.
-static string gUsedConfigDirectory;
-
 string GetConfigDirectory() {
-  if (!gUsedConfigDirectory.empty()) return gUsedConfigDirectory;
-  return XdgDirectory("XDG_DATA_HOME", "/.local/share") + directory_delimiter + "Tol Vane" +
-         directory_delimiter;
+  if (!loc_used_config.empty()) return loc_used_config;
+  return XdgDirectory("XDG_DATA_HOME", "/.local/share") + "/Tol Vane/";
 }
-
-void UseConfigDirectory(const string& directory) { gUsedConfigDirectory = directory; }
 
 void MakeConfigDirectory() {
   CHECK(directory_delimiter.size() == 1);
@@ -418,3 +412,5 @@ long RunForOutput(char* const* argv, char* output, size_t capacity, const timesp
 long CurrentThreadId() { return gettid(); }
 
 void ExitAtOnce(int status) { _exit(status); }
+
+void UseConfigDirectory(const string& directory) { loc_used_config = directory; }
