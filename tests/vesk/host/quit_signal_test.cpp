@@ -1,18 +1,21 @@
 // Ctrl+C in the terminal (SIGINT to the process) and SIGTERM end a game as closing its window
-// does: the state is handed over, the script state closes, status 0. A second one while that
-// shutdown hangs ends the process at once.
+// does: the state is handed over, the script state closes, the sounds stop, status 0. A second one
+// while that shutdown hangs ends the process at once.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sndfile.h>
 
 #include "support/game_runner.h"
+#include "support/sound_files.h"
 
 namespace {
 
-// A game that says when it runs and when the host asks for its state; `hand_over` is the body
-// of fuckshit.
+// A game that plays a sound over and over, says when it runs and when the host asks for its
+// state; `hand_over` is the body of fuckshit.
 std::string QuitGame(const std::string& hand_over) {
   return std::string(kGamePrelude) + R"lua(
+function wrap_init() ControlSound_Core("beep", 1, true) end
 local first = true
 function UI_Loop(ms) if first then print("running") first = false end end
 function fuckshit()
@@ -22,7 +25,9 @@ function fuckshit()
 }
 
 RunningProcess* StartGame(const std::string& wrap_lua) {
-  const std::string dir = MakeGameDir(wrap_lua, {}, false);
+  const std::string dir = MakeGameDir(
+      wrap_lua, {{"data/beep.wav", EncodeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 2205)}},
+      false);
   return new RunningProcess({TolvaneExe(), "--noreport"}, dir, GameEnvironment(dir));
 }
 
