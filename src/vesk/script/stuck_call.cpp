@@ -43,17 +43,21 @@ std::string RunningLine(lua_State* L) {
 void OnInstructions(lua_State* L, lua_Debug*) {
   if (!Overdue()) return;
   if (!ScriptErrorsKept() && watched.reported) return;
-  const std::string message =
-      StringPrintf("%s has been running for %d s without returning; it was at %s", watched.callback,
-                   kStuckCallSeconds, RunningLine(L).c_str());
-  if (ScriptErrorsKept()) {
-    // Again at each instruction until the call has ended, should the scripts catch the error.
+  {
+    const std::string message =
+        StringPrintf("%s has been running for %d s without returning; it was at %s",
+                     watched.callback, kStuckCallSeconds, RunningLine(L).c_str());
+    if (!ScriptErrorsKept()) {
+      LOG("%s", message.c_str());
+      watched.reported = true;
+      lua_sethook(L, &OnInstructions, LUA_MASKCOUNT, kCheckInstructions);
+      return;
+    }
     lua_pushlstring(L, message.data(), message.size());
-    lua_error(L);
   }
-  LOG("%s", message.c_str());
-  watched.reported = true;
-  lua_sethook(L, &OnInstructions, LUA_MASKCOUNT, kCheckInstructions);
+  // Raised where no C++ object is alive; again at each instruction until the call has ended,
+  // should the scripts catch it.
+  lua_error(L);
 }
 
 // Runs between two instructions, in the interpreter, when a sample is due.
