@@ -1,5 +1,7 @@
 // One engine function called from Lua (IsKeyDownFrame("a"), through the binding layer) against
-// a bare Lua C function doing the same work, each called 1000 times from a Lua loop.
+// a bare Lua C function doing the same work, each called 1000 times from a Lua loop; and the
+// same loop, and an empty callback, called as the host calls the scripts (generic_wrap, the
+// message handler, the watch for stuck calls).
 //   build/bench/script_call_bench
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -9,7 +11,9 @@
 #include "Plon/input/Input.h"
 #include "vesk/api/engine_api.h"
 #include "vesk/api/engine_api_bind.h"
+#include "vesk/script/script.h"
 #include "vesk/script/script_keys.h"
+#include "vesk/script/stuck_call.h"
 
 namespace {
 
@@ -77,8 +81,33 @@ void BM_EmptyCFunction(benchmark::State& state) {
   RunLoop(state, "local f = Empty for i = 1, 1000 do f('a') end");
 }
 
+// generic_wrap(target) through BeginScriptCall and EndScriptCall, as the frame loop calls.
+void RunHostCall(benchmark::State& state, const char* target) {
+  ScriptState script;
+  luaL_dostring(script.L,
+                "function generic_wrap(f, ...) return f(...) end\n"
+                "function Empty() end\n"
+                "function Thousand() local f = IsKeyDownFrame for i = 1, 1000 do f('a') end end");
+  gScriptState = script.L;
+  StartStuckCallWatch(script.L);  // as a script state of the host has it
+  for (auto _ : state) {
+    BeginScriptCall(target);
+    if (!EndScriptCall(0, 0)) state.SkipWithError(lua_tostring(script.L, -1));
+  }
+  StopStuckCallWatch(script.L);
+  gScriptState = nullptr;
+}
+
+void BM_HostCallOfEmptyCallback(benchmark::State& state) { RunHostCall(state, "Empty"); }
+void BM_HostCallOfThousandEngineCalls(benchmark::State& state) {
+  RunHostCall(state, "Thousand");
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
 BENCHMARK(BM_EngineIsKeyDownFrame);
 BENCHMARK(BM_BareIsKeyDownFrame);
 BENCHMARK(BM_EmptyCFunction);
+BENCHMARK(BM_HostCallOfEmptyCallback);
+BENCHMARK(BM_HostCallOfThousandEngineCalls);
 
 }  // namespace

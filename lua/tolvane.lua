@@ -7,12 +7,17 @@
 --             released(button)
 --   time      tv.time(), tv.delta(), tv.fps()
 --   saving    tv.save(name, table), tv.load(name), tv.encode(value), tv.decode(text)
+--   sound     tv.sound.play(name, volume, group), tv.sound.loop(...), tv.sound.stop(handle),
+--             tv.sound.volume(group, volume)
+--   reloads   tv.on_save_state(function), tv.on_restore_state(function)
 -- docs/scripting.md describes each of them.
 local callbacks = require("tolvane.callbacks")
+local check = require("tolvane.check")
 local clock = require("tolvane.clock")
 local draw = require("tolvane.draw")
 local input = require("tolvane.input")
 local save = require("tolvane.save")
+local sound = require("tolvane.sound")
 local text = require("tolvane.text")
 
 local tv = {}
@@ -39,6 +44,9 @@ local pictures = {}
 function tv.picture(name)
   local picture = pictures[name]
   if picture then return picture end
+  if type(name) ~= "string" then
+    check.fail(1, "tv.picture", 1, "the name of a file under data/ without its extension", name)
+  end
   local texture = Texture(name)
   if not texture then
     error(string.format("no picture %q (the lines above say which files were tried)", name), 2)
@@ -58,6 +66,8 @@ tv.time = clock.time
 tv.delta = clock.delta
 tv.fps = clock.fps
 
+tv.sound = sound
+
 tv.save = save.save
 tv.load = save.load
 tv.encode = save.encode
@@ -65,6 +75,20 @@ tv.decode = save.decode
 
 -- The generic_wrap of the library, for a game that writes its own and calls this from it.
 tv.wrap = callbacks.wrap
+
+-- The state hand-over under names that say what it does: `save()` returns the string to keep
+-- when the scripts reload (or the game ends); `restore(text)` gets it in the new scripts. The
+-- host goes on calling them by the protocol's names, fuckshit and de_fuckshit.
+function tv.on_save_state(save)
+  if type(save) ~= "function" then check.fail(1, "tv.on_save_state", 1, "a function", save) end
+  fuckshit = save
+end
+function tv.on_restore_state(restore)
+  if type(restore) ~= "function" then
+    check.fail(1, "tv.on_restore_state", 1, "a function", restore)
+  end
+  de_fuckshit = restore
+end
 
 callbacks.on_loop(clock.advance)
 callbacks.on_frame_end(text.end_frame)

@@ -3,8 +3,10 @@
 -- allocation. Frames not drawn for a while are dropped at the end of a frame.
 local text = {}
 
+local check = require("tolvane.check")
+local fail, numbers, colour, text_of = check.fail, check.numbers, check.colour, check.text
 local TextFrame_Make, Text_SetColor = TextFrame_Make, Text_SetColor
-local floor = math.floor
+local floor, type = math.floor, type
 
 -- Frames unused for this many frames are dropped, at most this often.
 local kKeepFrames = 60
@@ -48,15 +50,18 @@ local function entry_of(s, size)
 end
 
 local align_shift = {left = 0, center = 0.5, centre = 0.5, right = 1}
+local kSize = "a height in pixels, or nil for 24"
 
 -- Draws `s` (a string, or a number) with its top at y: its left edge at x, or its centre or
 -- right edge for `align` "center" or "right". `size` is the text's height in pixels (24 when
 -- left out); `color` a colour as in tolvane.draw (white when left out).
 function text.draw(s, x, y, size, color, align)
-  if type(s) ~= "string" then s = tostring(s) end
-  local e = entry_of(s, size or 24)
-  local r, g, b, a = 1, 1, 1, 1
-  if color then r, g, b, a = color[1], color[2], color[3], color[4] or 1 end
+  if type(s) ~= "string" then s = text_of(1, "tv.draw.text", 1, s) end
+  if type(x) ~= "number" or type(y) ~= "number" then numbers(1, "tv.draw.text", 2, x, y) end
+  size = size or 24
+  if type(size) ~= "number" then fail(1, "tv.draw.text", 4, kSize, size) end
+  local e = entry_of(s, size)
+  local r, g, b, a = colour(1, "tv.draw.text", 5, color)
   if r ~= e.r or g ~= e.g or b ~= e.b or a ~= e.a then
     Text_SetColor(e.frame, r, g, b, a)
     e.r, e.g, e.b, e.a = r, g, b, a
@@ -73,8 +78,10 @@ end
 
 -- The width and height in pixels that text.draw gives `s` at `size`.
 function text.size(s, size)
-  if type(s) ~= "string" then s = tostring(s) end
-  local e = entry_of(s, size or 24)
+  if type(s) ~= "string" then s = text_of(1, "tv.text_size", 1, s) end
+  size = size or 24
+  if type(size) ~= "number" then fail(1, "tv.text_size", 2, kSize, size) end
+  local e = entry_of(s, size)
   return e.width, e.height
 end
 

@@ -2,12 +2,14 @@
 // real host: drawing read back from the window, text through its cache, keys and the mouse
 // pressed for real, time, saving, and the callbacks it defines.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <regex>
 
 #include "support/game_runner.h"
 #include "support/image_files.h"
+#include "support/sound_files.h"
 
 namespace {
 
@@ -336,6 +338,148 @@ function wrap_init() TriggerExit() end
                      "tolvane.wrap(f, ...)"))
       << run.process.err;
   EXPECT_EQ(run.process.err.find("Render is defined"), std::string::npos) << run.process.err;
+}
+
+// A helper given a wrong argument: its error is at the game's line and names the helper, the
+// argument and what it got.
+struct BadCall {
+  const char* call;
+  const char* error;  // after "data/wrap.lua:<line>: "
+};
+const BadCall kBadCalls[] = {
+    {"tv.draw.picture(nil, 10, 10)",
+     "tv.draw.picture: argument 1 should be a picture from tv.picture(), got nil"},
+    {"tv.draw.picture(ball, 10, '10')",
+     "tv.draw.picture: argument 3 should be a number, got \"10\""},
+    {"tv.draw.picture(ball, 10, 10, 0, 'big')",
+     "tv.draw.picture: argument 5 should be a number, a table {sx, sy} or nil, got \"big\""},
+    {"tv.draw.rectangle(1, 2, 3, 4, 'red')",
+     "tv.draw.rectangle: argument 5 should be a colour {r, g, b} or {r, g, b, a} of numbers "
+     "from 0 to 1, got \"red\""},
+    {"tv.draw.rectangle(1, 2, 3, 4, {red = 1})",
+     "tv.draw.rectangle: argument 5 should be a colour {r, g, b} or {r, g, b, a} of numbers "
+     "from 0 to 1, got {nil, nil, nil, nil}"},
+    {"tv.draw.rectangle(1, nil, 3, 4)",
+     "tv.draw.rectangle: argument 2 should be a number, got nil"},
+    {"tv.draw.rectangle_outline(1, 2, 3, 4, nil, '2')",
+     "tv.draw.rectangle_outline: argument 6 should be a width in pixels, or nil for 1, got \"2\""},
+    {"tv.draw.line(1, 2, 3, {}, {1, 1, 1})",
+     "tv.draw.line: argument 4 should be a number, got a table"},
+    {"tv.draw.circle(1, 2, 3, true)",
+     "tv.draw.circle: argument 4 should be a colour {r, g, b} or {r, g, b, a} of numbers from 0 "
+     "to 1, got true"},
+    {"tv.draw.circle_outline(1, 2, 3, nil, {})",
+     "tv.draw.circle_outline: argument 5 should be a width in pixels, or nil for 1, got a table"},
+    {"tv.draw.background(0, 0)", "tv.draw.background: argument 3 should be a number, got nil"},
+    {"tv.draw.text(nil, 10, 10)",
+     "tv.draw.text: argument 1 should be a string or a number, got nil"},
+    {"tv.draw.text('Hi', 10, 10, '20')",
+     "tv.draw.text: argument 4 should be a height in pixels, or nil for 24, got \"20\""},
+    {"tv.draw.text('Hi', 10, 10, 20, 'yellow')",
+     "tv.draw.text: argument 5 should be a colour {r, g, b} or {r, g, b, a} of numbers from 0 to "
+     "1, got \"yellow\""},
+    {"tv.text_size({}, 20)",
+     "tv.text_size: argument 1 should be a string or a number, got a table"},
+    {"tv.picture(7)",
+     "tv.picture: argument 1 should be the name of a file under data/ without its extension, got "
+     "7"},
+    {"tv.sound.play('eat.wav')",
+     "tv.sound.play: argument 1 should be a name without its extension (the host adds .caf, "
+     ".ogg, .wav or .flac), got \"eat.wav\""},
+    {"tv.sound.loop('hum', 2)",
+     "tv.sound.loop: argument 2 should be a volume from 0 to 1, or nil for 1, got 2"},
+    {"tv.sound.play('hum', 1, 5)",
+     "tv.sound.play: argument 3 should be a group's name, or nil for \"effects\", got 5"},
+    {"tv.sound.stop(nil)",
+     "tv.sound.stop: argument 1 should be a sound from tv.sound.loop(), got nil"},
+    {"tv.sound.volume(3)", "tv.sound.volume: argument 1 should be a group's name, got 3"},
+};
+
+TEST(TolvaneChecks, AWrongArgumentIsAnErrorAtTheGamesLineNamingHelperArgumentAndValue) {
+  std::string game = R"lua(local tv = require("tolvane")
+local ball = tv.picture("ball")
+local function report(f) print("error", select(2, pcall(f))) end
+function render()
+)lua";
+  const int first_line = 5;
+  for (const BadCall& bad : kBadCalls)
+    game += "  report(function() " + std::string(bad.call) + " end)\n";
+  game += "  tv.draw.text(12, 10, 10) print('a number is text')\n  TriggerExit()\nend\n";
+  RgbaPicture ball{4, 4, std::vector<unsigned char>(64, 255)};
+  const std::string dir = MakeTempDir();
+  ASSERT_TRUE(WritePngFile(dir + "/ball.png", ball));
+  GameRun run = RunLibraryGame(game, {{"data/ball.png", ReadFile(dir + "/ball.png")}});
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  const std::vector<std::string> errors = Printed(run, "error\t");
+  ASSERT_EQ(errors.size(), std::size(kBadCalls)) << run.process.err;
+  for (size_t i = 0; i < errors.size(); ++i)
+    EXPECT_EQ(errors[i],
+              "error\tdata/wrap.lua:" + std::to_string(first_line + i) + ": " + kBadCalls[i].error);
+  EXPECT_TRUE(Logged(run, "a number is text"));
+}
+
+// Plays the beep through the library in a group set to `volume`, loops it and stops the loop,
+// and lets the sound play out; returns the loudest sample of the mixed output.
+float PeakOfLibrarySounds(const std::string& volume) {
+  const std::string sound_dir = MakeTempDir();
+  WriteFile(sound_dir + "/alsoft.conf",
+            "[general]\ndrivers=wave\n[wave]\nfile=" + sound_dir + "/mixed.wav\n");
+  GameRun run = RunGame(
+      R"lua(
+local tv = require("tolvane")
+local frames = 0
+function wrap_init()
+  tv.sound.volume("effects", )lua" +
+          volume + R"lua()
+  tv.sound.volume("music", 0.5)
+  print("volumes", tv.sound.volume("effects"), tv.sound.volume("music"), tv.sound.volume("x"))
+  tv.sound.play("beep")
+  tv.sound.stop(tv.sound.loop("beep", 0.5))
+end
+function UI_Loop() frames = frames + 1 if frames == 30 then TriggerExit() end end
+)lua",
+      {{"data/beep.wav", EncodeTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 2205)}}, {}, false,
+      {"HOME=" + MakeTempDir(), "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + sound_dir + "/alsoft.conf"},
+      false);
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(Logged(run, "volumes\t" + volume + "\t0.5\t1")) << run.process.err;
+  return Peak(ReadSoundFile(sound_dir + "/mixed.wav"));
+}
+
+TEST(TolvaneSound, PlaysAtItsGroupsVolume) {
+  EXPECT_GT(PeakOfLibrarySounds("1"), 0.1f);
+  EXPECT_EQ(PeakOfLibrarySounds("0"), 0.0f);
+}
+
+// The state hand-over under the library's names, across a real F12 reload; and the line height
+// tv.text_size gives, as the guide states it.
+TEST(TolvaneState, SaveAndRestoreUnderReadableNamesAcrossAReload) {
+  GameRun run = RunLibraryGame(R"lua(
+local tv = require("tolvane")
+local state = {generation = 1}
+tv.on_save_state(function() print("saving", state.generation) return tv.encode(state) end)
+tv.on_restore_state(function(text)
+  state = tv.decode(text)
+  state.generation = state.generation + 1
+  print("restored", state.generation)
+end)
+print("size", tv.text_size("Start", 44))
+print(pcall(tv.on_save_state, "save"))
+local frames = 0
+function UI_Loop()
+  frames = frames + 1
+  if frames == 3 and state.generation == 1 then os.execute("xdotool key F12") end
+  if state.generation == 2 or frames > 600 then TriggerExit() end
+end
+)lua",
+                               {}, true);
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  const std::vector<std::string> hand_over = Printed(run, "saving");
+  EXPECT_EQ(hand_over, (std::vector<std::string>{"saving\t1", "saving\t2"})) << run.process.err;
+  EXPECT_TRUE(Logged(run, "restored\t2")) << run.process.err;
+  EXPECT_EQ(Printed(run, "size\t"), (std::vector<std::string>{"size\t126\t56", "size\t126\t56"}));
+  EXPECT_TRUE(Logged(run, "false\ttv.on_save_state: argument 1 should be a function, got \"save\""))
+      << run.process.err;
 }
 
 }  // namespace

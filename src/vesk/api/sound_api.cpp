@@ -74,6 +74,8 @@ std::unique_ptr<SoundSample> LoadSoundEffect(const std::string& name, float volu
   LogScriptCallSite(site);
   LOG("Cannot find sound effect %s\n", name.c_str());
   if (fatal) LogAssetNotFound("", SoundCall(site.function, name), "sound", name, &SoundEffectPaths);
+  if (fatal && FailRunningScriptCall("cannot find the sound effect \"" + name + "\""))
+    return nullptr;
   if (fatal) CHECK(0);
   return nullptr;
 }
@@ -86,7 +88,7 @@ SoundSource PlaySoundCore(const std::string& sname, float volume, bool loop) {
   std::unique_ptr<SoundSample>& sample = sounds[make_pair(sname, vol)];
   if (!sample) sample = LoadSoundEffect(sname, vol);
   if (!sample) {
-    if (!SoundSystemOpen()) return SoundSource();
+    if (!SoundSystemOpen() || RunningScriptCallFailed()) return SoundSource();
     SaveScriptState();
     CHECK(sounds[make_pair(sname, vol)]);
   }

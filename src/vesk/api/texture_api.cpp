@@ -51,6 +51,10 @@ void ReleaseScriptTextures() { ScriptTextures().clear(); }
 unsigned GetPixel(WrappedTex* tex, int x, int y) {
   const Image& image = tex->GetImage();
   const bool inside = x >= 0 && x < tex->GetWidth() && y >= 0 && y < tex->GetHeight();
+  if (!inside && FailRunningScriptCall(
+                     StringPrintf("(%d, %d) is outside the %d by %d picture \"%s\"", x, y,
+                                  tex->GetWidth(), tex->GetHeight(), tex->GetName().c_str())))
+    return 0;
   if (!inside) LogRunningScriptCallSite();
   CHECK(x >= 0 && x < tex->GetWidth() && y >= 0 && y < tex->GetHeight());
   const int bytes = image.GetBytesPerPixel();

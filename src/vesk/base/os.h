@@ -24,6 +24,9 @@ int GetExecutableSize();
 // by "/Tol Vane/". MakeConfigDirectory creates it and every missing parent.
 std::string GetConfigDirectory();
 void MakeConfigDirectory();
+// From now on GetConfigDirectory answers `directory` (which ends in a separator) instead: a
+// replay's copy of the player's folder.
+void UseConfigDirectory(const std::string& directory);
 // The user's desktop folder (XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop), without a
 // trailing "/".
 std::string GetDesktopDirectory();

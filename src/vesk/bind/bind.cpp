@@ -9,6 +9,7 @@
 namespace bind {
 
 lua_State* gRunningCallState = nullptr;
+bool gRunningCallFailed = false;
 
 namespace {
 
@@ -109,6 +110,28 @@ void PushMismatch(lua_State* L, const char* const* expected, int expected_count,
   luaL_where(L, 1);
   lua_pushlstring(L, text.data(), text.size());
   lua_concat(L, 2);
+}
+
+namespace {
+
+// The message of the failure being raised; never destroyed, as a fatal exit may come later.
+std::string& RunningCallFailure() {
+  static auto* message = new std::string;
+  return *message;
+}
+
+}  // namespace
+
+void FailRunningCall(const char* message) {
+  RunningCallFailure() = message;
+  gRunningCallFailed = true;
+}
+
+void PushRunningCallFailure(lua_State* L) {
+  std::string& message = RunningCallFailure();
+  lua_pushlstring(L, message.data(), message.size());
+  message.clear();
+  gRunningCallFailed = false;
 }
 
 void PushNamedFunction(lua_State* L, lua_CFunction fn, const char* name) {

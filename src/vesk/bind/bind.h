@@ -132,8 +132,17 @@ class RunningCall {
 // that bound function, whose script name is upvalue 1.
 inline lua_State* RunningCallState() { return gRunningCallState; }
 
-// The C function of every bound function and method. The mismatch error is raised here, where
-// no C++ object is alive.
+// Set while a bound function that failed on its arguments returns (FailRunningCall).
+extern bool gRunningCallFailed;
+// Makes `message` the script error that the running bound function raises once it has
+// returned: for a host check that a script can fail, where the function cannot raise it itself
+// (C++ objects are alive in its frames). The function returns a harmless value at once.
+void FailRunningCall(const char* message);
+// Pushes the message FailRunningCall was given, and clears the failure.
+void PushRunningCallFailure(lua_State* L);
+
+// The C function of every bound function and method. Its errors (a mismatch, a failure the
+// function reported) are raised here, where no C++ object is alive.
 template <typename FnType, FnType F, typename Self, bool kMethod>
 int Thunk(lua_State* L) {
   using C = Callable<FnType, F, Self>;
@@ -143,8 +152,12 @@ int Thunk(lua_State* L) {
     const RunningCall running(L);
     results = InvokeList<C>(L, Params{});
   }
-  if (results >= 0) return results;
-  PushMismatchFor<C>(L, Params{}, kMethod);
+  if (results >= 0 && !gRunningCallFailed) return results;
+  if (gRunningCallFailed) {
+    PushRunningCallFailure(L);
+  } else {
+    PushMismatchFor<C>(L, Params{}, kMethod);
+  }
   return lua_error(L);
 }
 

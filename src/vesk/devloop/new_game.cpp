@@ -67,14 +67,15 @@ function render()
                30, WHITE)
 end
 
--- Before the script state closes (a reload, or the end): the state to keep, as a string...
-function fuckshit() return tv.encode(state) end
+-- Before the scripts reload (or the game ends): the state to keep, as a string...
+tv.on_save_state(function() return tv.encode(state) end)
 
--- ...which the next state receives after its wrap_init.
-function de_fuckshit(text)
+-- ...which the reloaded scripts get back after their wrap_init. (The host calls these two
+-- fuckshit and de_fuckshit: the library gives them names that say what they do.)
+tv.on_restore_state(function(text)
   local saved = tv.decode(text)
   if type(saved) == "table" then state = saved end
-end
+end)
 )lua";
 
 bool IsEmptyFolder(const std::string& path) {

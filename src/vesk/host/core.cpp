@@ -27,6 +27,7 @@
 #include "vesk/base/args.h"
 #include "vesk/base/game_folder.h"
 #include "vesk/base/host_log.h"
+#include "vesk/base/quit_request.h"
 #include "vesk/base/util.h"
 #include "vesk/bind/dont_kill_me_bro.h"
 #include "vesk/devloop/new_game.h"
@@ -115,6 +116,7 @@ bool HostStartUp(const char* title, const char* font_file, int width, int height
   gScreenWidth = width;
   gScreenHeight = height;
   InstallHostLogging();
+  CatchQuitRequests();
   System::Init();
 
   SetSettingsFile("vesk/settings");
@@ -223,7 +225,7 @@ void HostFrame() {
 
   DestroyKilledObjects();
   FlushGlDeletions();
-  if (gExitRequested) window()->Destroy();
+  if (gExitRequested || QuitRequested()) window()->Destroy();
 }
 
 void HostShutDown() {

@@ -14,6 +14,7 @@
 #include "vesk/base/util.h"
 #include "vesk/base/version.h"
 #include "vesk/record/recorder.h"
+#include "vesk/record/replay_saves.h"
 #include "vesk/record/replayer.h"
 #include "vesk/script/script_globals.h"
 
@@ -27,6 +28,9 @@ Option<bool> gReplayPaceOption("replay-pace", false,
                                "Replay at the recorded pace, not as fast as frames draw");
 Option<bool> gReplayExitOption("replay-exit", false,
                                "End the program when the replay ends, not go on with live input");
+Option<bool> gReplayWritesOption(
+    "replay-writes", false,
+    "A replay's game writes into the save folder itself, not into a temporary copy");
 Option<std::vector<std::string>> gScreenshotAtOption(
     "screenshot-at", {}, "FRAME:FILE saves the picture of that frame (may be given many times)");
 
@@ -103,6 +107,7 @@ bool StartReplay(int* argc, char*** argv, int width, int height) {
   run.game_argv.push_back(nullptr);
   *argc = int(run.game_arguments.size());
   *argv = run.game_argv.data();
+  if (!gReplayWritesOption.value && !UseCopyOfSaveFolder()) return false;
   run.tap = run.replayer.get();
   LOG("Replaying %s\n", path.c_str());
   return true;
@@ -134,6 +139,10 @@ bool StartRecordReplay(const std::vector<std::string>& command_line, int* argc, 
     LOG("--replay-pace and --replay-exit go with --replay=FILE\n");
     return false;
   }
+  if (gReplayOption.value.empty() && gReplayWritesOption.value) {
+    LOG("--replay-writes goes with --replay=FILE\n");
+    return false;
+  }
   RecordingHeader header;
   header.host_version = kHostVersion;
   header.options.assign(command_line.begin() + 1, command_line.end() - (*argc - 1));
@@ -146,7 +155,10 @@ bool StartRecordReplay(const std::vector<std::string>& command_line, int* argc, 
   }
   header.program = (*argv)[0];
   header.arguments.assign(*argv + 1, *argv + *argc);
-  if (!gRecordOption.value.empty() && !StartRecording(header)) return false;
+  if (!gRecordOption.value.empty() && !StartRecording(header)) {
+    RemoveCopyOfSaveFolder();
+    return false;
+  }
   SeedScriptRandom(header.seed);
   if (run.tap) {
     System::SetFrameTap(run.tap);
@@ -183,6 +195,7 @@ int StopRecordReplay() {
   SetCrashNote(nullptr);
   System::SetFrameTap(nullptr);
   if (run.recorder) run.recorder->Close();
+  RemoveCopyOfSaveFolder();
   const int frames = System::GetFrameCount();
   for (const Screenshot& shot : run.screenshots)
     if (!shot.taken)

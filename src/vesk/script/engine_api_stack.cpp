@@ -70,7 +70,9 @@ int StackDepth(lua_State* L, int known) {
 
 std::string get_stack_entry(lua_State* L, int level) {
   lua_Debug ar;
-  if (!lua_getstack(L, level, &ar)) LogRunningScriptCallSite();
+  const bool exists = lua_getstack(L, level, &ar);
+  if (!exists && FailRunningScriptCall(StringPrintf("the stack has no level %d", level))) return "";
+  if (!exists) LogRunningScriptCallSite();
   CHECK(lua_getstack(L, level, &ar));
   std::string text;
   AppendLevelText(L, &ar, &text);

@@ -9,6 +9,7 @@
 #include "vesk/base/util.h"
 #include "vesk/script/script_errors.h"
 #include "vesk/script/script_library.h"
+#include "vesk/script/stuck_call.h"
 
 lua_State* gScriptState = nullptr;
 std::string gSavedScriptState;
@@ -35,12 +36,14 @@ PendingCall pending_call;
 
 // lua_pcall of the function below `num_args` arguments, with the message handler that keeps
 // the traceback where an error was raised (TakeScriptTraceback) and leaves the error value as
-// it is, so that it reads as it always has.
-int ProtectedCall(lua_State* L, int num_args, int results) {
+// it is, so that it reads as it always has; watched for not returning, as `name`.
+int ProtectedCall(lua_State* L, int num_args, int results, const char* name) {
   const int handler = lua_gettop(L) - num_args;
   PushScriptErrorHandler(L);
   lua_insert(L, handler);
+  ArmStuckCallWatch(L, name);
   const int status = lua_pcall(L, num_args, results, handler);
+  DisarmStuckCallWatch(L);
   lua_remove(L, handler);
   return status;
 }
@@ -71,7 +74,7 @@ void BeginScriptCall(const char* target) {
 }
 
 bool EndScriptCall(int num_args, int results) {
-  return ProtectedCall(gScriptState, num_args + 1, results) == 0;
+  return ProtectedCall(gScriptState, num_args + 1, results, pending_call.target) == 0;
 }
 
 const char* ScriptErrorText(lua_State* L) {
@@ -103,7 +106,8 @@ bool LoadScriptFile(const char* name) {
   for (const char* folder : {"data/", "vesk/"}) {
     lua_settop(L, top);
     const std::string path = std::string(folder) + name;
-    if (luaL_loadfile(L, path.c_str()) == 0 && ProtectedCall(L, 0, LUA_MULTRET) == 0) {
+    if (luaL_loadfile(L, path.c_str()) == 0 &&
+        ProtectedCall(L, 0, LUA_MULTRET, path.c_str()) == 0) {
       lua_settop(L, top);
       return true;
     }
@@ -131,6 +135,7 @@ void StartScripting(int argc, char** argv) {
   CHECK(L);
   gScriptState = L;
   luaL_openlibs(L);
+  StartStuckCallWatch(L);
   AddScriptLibraryPath(L);
   ForgetScriptWarnings();
   if (hooks.open_api) hooks.open_api(L);
@@ -182,6 +187,7 @@ void StopScripting() {
                                  .c_str()) ||
           lua_pcall(L, 0, (-1), 0)));
   LOG("lua closing");
+  StopStuckCallWatch(L);
   lua_close(L);
   if (hooks.closed) hooks.closed();
   LOG("lua closed");
@@ -195,6 +201,8 @@ void KeepScriptErrors(bool keep, void (*noticed)()) {
   kept.on = keep;
   kept.noticed = noticed;
 }
+
+bool ScriptErrorsKept() { return kept.on; }
 
 const ScriptError* GetScriptError() { return kept.first.get(); }
 

@@ -60,6 +60,9 @@ void FailScriptCall(ScriptFailure how);
 // scripts started is recorded, at the moment it happened.
 void KeepScriptErrors(bool keep, void (*noticed)() = nullptr);
 
+// Whether errors are kept rather than fatal.
+bool ScriptErrorsKept();
+
 struct ScriptError {
   std::string message;    // as logged
   std::string traceback;  // "stack traceback:" and the levels; empty for a script that did not

@@ -13,6 +13,7 @@
 #include "vesk/base/util.h"
 #include "vesk/bind/bind.h"
 #include "vesk/script/engine_api_stack.h"
+#include "vesk/script/script.h"
 
 bool gDeveloperWarnings = false;
 
@@ -181,6 +182,16 @@ void LogScriptCallSite(const ScriptCallSite& site) {
 }
 
 void LogRunningScriptCallSite() { LogScriptCallSite(RunningScriptCallSite()); }
+
+bool FailRunningScriptCall(const std::string& what) {
+  if (!ScriptErrorsKept() || bind::gRunningCallFailed) return bind::gRunningCallFailed;
+  const ScriptCallSite site = RunningScriptCallSite();
+  if (site.function.empty()) return false;
+  bind::FailRunningCall((site.where + site.function + ": " + what).c_str());
+  return true;
+}
+
+bool RunningScriptCallFailed() { return bind::gRunningCallFailed; }
 
 void NoteErrorExplanation(const char* message, std::string line) {
   noted_explanation = {message ? message : "", std::move(line)};

@@ -43,6 +43,16 @@ void LogScriptCallSite(const ScriptCallSite& site);
 // The same for the bound host function running now.
 void LogRunningScriptCallSite();
 
+// For a host check that a script's arguments can fail (a sound that is not there, an empty key
+// name): while script errors are kept (watch mode) and a bound function is running, makes
+// "<where><function>: <what>" the script error it raises once it returns, and returns true; the
+// caller then skips its work and returns a harmless value. Otherwise false, and the caller goes
+// on to its fatal check as always.
+bool FailRunningScriptCall(const std::string& what);
+// True between FailRunningScriptCall and the error it raises: for callers further up the host's
+// own stack.
+bool RunningScriptCallFailed();
+
 // Notes the line that explains an error a bound function is about to raise with `message`
 // (which the scripts see unchanged): if that error ends the call into the scripts, the line is
 // logged after the error's own (see TakeErrorExplanation).

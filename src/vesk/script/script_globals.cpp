@@ -10,6 +10,7 @@
 #include <boost/random/lagged_fibonacci.hpp>
 
 #include "vesk/base/util.h"
+#include "vesk/script/script.h"
 #include "vesk/script/script_errors.h"
 
 namespace {
@@ -41,6 +42,8 @@ int Print(lua_State* L) {
 }
 
 int ToAddress(lua_State* L) {
+  if (lua_gettop(L) != 1 && ScriptErrorsKept())
+    return luaL_error(L, "toaddress takes one value, got %d", lua_gettop(L));
   if (lua_gettop(L) != 1) LogScriptCallSite({ScriptWhere(L), "toaddress"});
   CHECK(lua_gettop(L) == 1);
   lua_pushfstring(L, "%p", lua_topointer(L, 1));

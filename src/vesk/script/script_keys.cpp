@@ -76,6 +76,7 @@ void WarnUnknownKeyName(std::string_view id) {
 }  // namespace
 
 PlonKey KeyFromScriptName(std::string_view id) {
+  if (id.empty() && FailRunningScriptCall("a key name is never empty")) return kNoKey;
   if (id.empty()) LogRunningScriptCallSite();
   CHECK(id.size() > 0);
   for (const NamedKey& named : kQueryNames)

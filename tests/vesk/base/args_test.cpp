@@ -283,6 +283,8 @@ TEST(HostOptions, HelpPrintsTheNoteAndEveryOptionAndExitsZero) {
             "replay: Run the game on the recording FILE instead of the devices and the clock\n"
             "replayexit: End the program when the replay ends, not go on with live input\n"
             "replaypace: Replay at the recorded pace, not as fast as frames draw\n"
+            "replaywrites: A replay's game writes into the save folder itself, not into a "
+            "temporary copy\n"
             "report: Attempt to report errors\n"
             "savefolder: The name of the game's folder for saves and settings\n"
             "screenshotat: FRAME:FILE saves the picture of that frame (may be given many times)\n"

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/game_runner.h"
+#include "support/image_files.h"
 #include "support/private_display.h"
 #include "support/window_capture.h"
 #include "vesk/devloop/data_watch.h"
@@ -46,8 +47,12 @@ function UI_Key(name, char, kind) if name == "escape" and kind == "press" then T
 // A game folder and the host running it with --watch.
 class WatchedGame {
  public:
-  explicit WatchedGame(const std::string& wrap_lua) : dir_(MakeTempDir()) {
+  // `pictures` are 2 by 2 white PNG files written under the given paths.
+  explicit WatchedGame(const std::string& wrap_lua, const std::vector<std::string>& pictures = {})
+      : dir_(MakeTempDir()) {
     WriteFile(dir_ + "/data/wrap.lua", wrap_lua);
+    for (const std::string& path : pictures)
+      WritePngFile(dir_ + "/" + path, RgbaPicture{2, 2, std::vector<unsigned char>(16, 255)});
     WriteFile(dir_ + "/Chunkfive.otf",
               ReadFile(std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf"));
     host_ = std::make_unique<RunningProcess>(
@@ -214,6 +219,108 @@ TEST(Watch, ScriptErrorsPauseTheGameOnTheErrorScreenUntilTheFixGoesOnWithTheStat
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err.find("Error at"), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find("Wrote debug dump"), std::string::npos) << result.err;
+}
+
+// Checks inside engine functions that a script's arguments fail: fatal for a player, a script
+// error on the error screen while developing.
+struct CallFailure {
+  const char* call;
+  const char* error;  // the error's text after "data/wrap.lua:<line>: "
+};
+const CallFailure kCallFailures[] = {
+    {"PlaySound_Core('eat.wav', 1)", "PlaySound_Core: cannot find the sound effect \"eat.wav\""},
+    {"ControlSound_Core('eat', 1, true)",
+     "ControlSound_Core: cannot find the sound effect \"eat\""},
+    {"IsKeyDownFrame('')", "IsKeyDownFrame: a key name is never empty"},
+    {"WasKeyPressed_Frame('')", "WasKeyPressed_Frame: a key name is never empty"},
+    {"Texture('dot'):GetPixel(2, 0)",
+     "WrappedTex_Internal:GetPixel: (2, 0) is outside the 2 by 2 picture \"dot\""},
+    {"get_stack_entry(40)", "get_stack_entry: the stack has no level 40"},
+    {"toaddress(1, 2)", "toaddress takes one value, got 2"},
+};
+
+TEST(Watch, ChecksThatAScriptCallFailsAreScriptErrorsOnTheErrorScreen) {
+  for (const CallFailure& failure : kCallFailures) {
+    SCOPED_TRACE(failure.call);
+    const std::string game_lua =
+        std::string(kGamePrelude) +
+        "function UI_Key(name) if name == 'escape' then TriggerExit() end end\n"
+        "function UI_Loop(ms)\n  " +
+        failure.call + "\nend\n";
+    WatchedGame game(game_lua, {"data/dot.png"});
+    ASSERT_TRUE(game.WaitFor(kPausedLine));
+    const int line = int(std::count(game_lua.begin(), game_lua.end(), '\n')) - 1;
+    EXPECT_EQ(game.Count("data/wrap.lua:" + std::to_string(line) + ": " + failure.error), 1);
+    EXPECT_GT(WaitForErrorText(), 200);
+
+    game.Save(CountingGame("fixed"));
+    ASSERT_TRUE(game.WaitFor("fixed first frame"));
+    ProcessResult result = game.PressEscapeAndFinish();
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err.find("Error at"), std::string::npos) << result.err;
+  }
+}
+
+// A callback that never returns, and what makes the host call it once the game runs.
+enum class Trigger { kNone, kKey, kSave };
+struct StuckCallback {
+  const char* name;
+  Trigger trigger;
+};
+const StuckCallback kStuckCallbacks[] = {
+    {"data/wrap.lua", Trigger::kNone}, {"wrap_init", Trigger::kNone}, {"UI_Loop", Trigger::kNone},
+    {"render", Trigger::kNone},        {"gcstep", Trigger::kNone},    {"UI_Key", Trigger::kKey},
+    {"de_fuckshit", Trigger::kSave},   {"fuckshit", Trigger::kSave},
+};
+
+TEST(Watch, ACallStuckForThreeSecondsIsEndedAsAScriptErrorNamingItsCallbackAndLine) {
+  for (const StuckCallback& stuck : kStuckCallbacks) {
+    SCOPED_TRACE(stuck.name);
+    // The main chunk's loop comes with a save, so that the test knows the window is up.
+    const bool chunk = stuck.name == std::string("data/wrap.lua");
+    const std::string before = CountingGame("v1");
+    const std::string wrap_lua = before + (chunk ? "while true do end\n"
+                                                 : std::string("function ") + stuck.name +
+                                                       "(...)\n  while true do end\nend\n");
+    const int line = int(std::count(before.begin(), before.end(), '\n')) + (chunk ? 1 : 2);
+    const std::string message = std::string(stuck.name) +
+                                " has been running for 3 s without returning; it was at "
+                                "data/wrap.lua:" +
+                                std::to_string(line);
+
+    WatchedGame game(stuck.trigger == Trigger::kNone && !chunk ? wrap_lua : before);
+    if (stuck.trigger != Trigger::kNone || chunk) {
+      ASSERT_TRUE(game.WaitFor("v1 first frame"));
+      game.Save(wrap_lua);
+    }
+    if (stuck.trigger == Trigger::kKey) {
+      ASSERT_TRUE(game.WaitFor("v1 first frame", 2));
+      RunProcess({"/usr/bin/xdotool", "key", "a"});
+    }
+    if (stuck.name == std::string("fuckshit")) {
+      ASSERT_TRUE(game.WaitFor("v1 first frame", 2));
+      game.Save(CountingGame("v2"));
+    }
+    ASSERT_TRUE(game.WaitFor(message)) << game.Messages().back();
+    // A failed hand-over does not stop the reload: the next state runs.
+    if (stuck.name != std::string("fuckshit")) EXPECT_GT(WaitForErrorText(), 200);
+    ProcessResult result = game.PressEscapeAndFinish();
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err.find("Error at"), std::string::npos) << result.err;
+  }
+}
+
+TEST(Watch, ALongLoadThatEndsInTimeIsNoStuckCall) {
+  WatchedGame game(CountingGame("v1", R"lua(
+function wrap_init()
+  local start = os.time()  -- wall-clock seconds, as the limit counts them: 1 to 2 of them
+  repeat until os.time() - start >= 2
+end
+)lua"));
+  ASSERT_TRUE(game.WaitFor("v1 first frame"));
+  EXPECT_EQ(game.Find("wrap_init has been running"), "");
+  ProcessResult result = game.PressEscapeAndFinish();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ TEST(RecordReplay, RecordingsThatCannotBeReplayedAreRefusedWithoutADump) {
        "A replay gives the game the arguments it was recorded with: leave \"level2\" off the "
        "command line"},
       {{"--replay-exit"}, "", "--replay-pace and --replay-exit go with --replay=FILE"},
+      {{"--replay-writes"}, "", "--replay-writes goes with --replay=FILE"},
       {{"--screenshot-at=shot.png"},
        "",
        "--screenshot-at wants FRAME:FILE, a frame number from 1 on and a file name (for example "
@@ -285,6 +286,49 @@ TEST(RecordReplay, APacedReplayTakesAtLeastTheRecordedTime) {
   ASSERT_EQ(paced.process.exit_code, 0) << paced.process.err;
   EXPECT_EQ(paced.With("loop"), recorded.With("loop"));
   EXPECT_GE(span(paced), span(recorded) - 0.02);
+}
+
+// Reads its score from the save folder, adds 10 and writes it back, then ends in frame 3.
+const char kScoreGame[] = R"lua(
+function wrap_init()
+  MakeConfigDirectory()
+  local file = io.open(GetConfigDirectory() .. "score", "r")
+  local score = file and file:read("*n") or 0
+  if file then file:close() end
+  print("read", score)
+  file = io.open(GetConfigDirectory() .. "score", "w")
+  file:write(score + 10)
+  file:close()
+end
+local frames = 0
+function UI_Loop() frames = frames + 1 if frames == 3 then TriggerExit() end end
+)lua";
+
+TEST(RecordReplay, AReplayWritesIntoACopyOfTheSaveFolderUnlessToldToWrite) {
+  const std::string dir = MakeGame(std::string(kGamePrelude) + kScoreGame);
+  const std::string score = dir + "/.local/share/Tol Vane/score";  // HOME is the game's folder
+  WriteFile(score, "20");
+  HostRun recorded = RunHost(dir, {"--noreport", "--record=score.rec"});
+  ASSERT_EQ(recorded.process.exit_code, 0) << recorded.process.err;
+  ASSERT_EQ(ReadFile(score), "30");
+
+  WriteFile(score, "20");
+  HostRun replayed = RunHost(dir, {"--noreport", "--replay=score.rec", "--replay-exit"});
+  EXPECT_EQ(replayed.process.exit_code, 0) << replayed.process.err;
+  EXPECT_EQ(replayed.With("read\t").size(), 1u);
+  EXPECT_EQ(replayed.With("read\t20").size(), 1u) << replayed.process.err;
+  EXPECT_EQ(ReadFile(score), "20");
+  int left_in_tmp = 0;  // the copy is gone: only the game folder's .keep is there
+  if (DIR* tmp = opendir((dir + "/tmp").c_str())) {
+    while (dirent* entry = readdir(tmp)) left_in_tmp += entry->d_name[0] != '.';
+    closedir(tmp);
+  }
+  EXPECT_EQ(left_in_tmp, 0);
+
+  HostRun writing =
+      RunHost(dir, {"--noreport", "--replay=score.rec", "--replay-exit", "--replay-writes"});
+  EXPECT_EQ(writing.process.exit_code, 0) << writing.process.err;
+  EXPECT_EQ(ReadFile(score), "30");
 }
 
 }  // namespace

@@ -32,13 +32,12 @@
 
 extern char** environ;
 
-using std::count;
 using std::string;
 using std::vector;
 
 namespace {
 
-string loc_exename;
+string loc_exename, loc_used_config;  // the latter a replay's save folder (UseConfigDirectory)
 const string directory_delimiter = "/";
 
 bool Exists(const string& path) {
@@ -91,6 +90,7 @@ int GetExecutableSize() {
 }
 
 string GetConfigDirectory() {
+  if (!loc_used_config.empty()) return loc_used_config;
   return XdgDirectory("XDG_DATA_HOME", "/.local/share") + "/" + SaveFolderName() + "/";
 }
 
@@ -355,6 +355,7 @@ bool EndedWell(pid_t pid, const timespec& deadline) {
 }  // namespace
 
 void SpawnProcess(const char* program, const std::string_view* params, size_t num_params) {
+  using std::count;  // the check's text reads as it always has
   SAFE_LOG(program, '\n');
   ProgramArguments<8192, 16> arguments;
   CHECK(arguments.Add(program));
@@ -412,3 +413,5 @@ long RunForOutput(char* const* argv, char* output, size_t capacity, const timesp
 long CurrentThreadId() { return gettid(); }
 
 void ExitAtOnce(int status) { _exit(status); }
+
+void UseConfigDirectory(const string& directory) { loc_used_config = directory; }
