@@ -303,7 +303,9 @@ TEST(Watch, ACallStuckForThreeSecondsIsEndedAsAScriptErrorNamingItsCallbackAndLi
     }
     ASSERT_TRUE(game.WaitFor(message)) << game.Messages().back();
     // A failed hand-over does not stop the reload: the next state runs.
-    if (stuck.name != std::string("fuckshit")) EXPECT_GT(WaitForErrorText(), 200);
+    if (stuck.name != std::string("fuckshit")) {
+      EXPECT_GT(WaitForErrorText(), 200);
+    }
     ProcessResult result = game.PressEscapeAndFinish();
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.err.find("Error at"), std::string::npos) << result.err;
