@@ -134,8 +134,9 @@ class ReporterTest : public ::testing::Test {
         std::vector<std::string>{ReporterExe(), kGame, dump_, "snake-1.1-linux", "vesk/core.cpp",
                                  "1041", "123456"},
         TOLVANE_SOURCE_DIR);
+    // This process's window: the last one's may still be there, going.
     const ProcessResult found = RunProcess(
-        Xdotool({"search", "--sync", "--onlyvisible", "--name", std::string("^") + kTitle + "$"}),
+        Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(reporter_->pid())}),
         ".", {}, 10000);
     if (found.exit_code != 0) return "";
     // Drawn once a corner shows the background rather than the blank new window.
