@@ -4,13 +4,15 @@
 # the modules in ALLOWED (comma-separated) of its own layer; the game library may include neither
 # its root (the System), nor the host layer, nor Lua.
 #
-# Everywhere, a header that only POSIX systems have may be included only below a folder named
-# after that technology (TECHNOLOGY_FOLDERS): that is the seam a port to another platform fills.
+# Everywhere, a header that only POSIX systems have, or only Windows, may be included only below a
+# folder named after that technology (TECHNOLOGY_FOLDERS): that is the seam a port to another
+# platform fills.
 cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 string(REPLACE "," ";" allowed "${ALLOWED}")
 set(posix_only_header
     "^(signal|unistd|spawn|pthread|fcntl|dlfcn|poll|dirent|pwd|ucontext|sys/[a-z_/]+)\\.h$")
-set(technology_folders posix inotify sdl)
+set(windows_only_header "^(windows|winternl|psapi|shlobj|dbghelp|io|direct|process)\\.h$")
+set(technology_folders posix inotify sdl win32)
 file(GLOB_RECURSE files ${DIR}/*.cpp ${DIR}/*.h)
 set(errors "")
 foreach(file ${files})
@@ -40,6 +42,8 @@ foreach(file ${files})
       set(bad "Lua")
     elseif(header MATCHES "${posix_only_header}" AND NOT in_technology_folder)
       set(bad "a POSIX-only header outside a folder named after its technology")
+    elseif(header MATCHES "${windows_only_header}" AND NOT in_technology_folder)
+      set(bad "a Windows-only header outside a folder named after its technology")
     endif()
     if(bad)
       string(APPEND errors "${file}: includes ${header}, ${bad}\n")

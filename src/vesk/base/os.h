@@ -105,6 +105,14 @@ StackTrace CaptureStack();
 // source location per address from addr2line and c++filt. Signal-safe.
 void PrintStackTrace(bool symbolise);
 
+// The file that holds a code address (the executable or a library), and the address as that
+// file's tools number it; the executable's name for code made at run time. Signal-safe.
+struct ModuleAddress {
+  PathText file;
+  uintptr_t address;
+};
+ModuleAddress FindModule(uintptr_t address);
+
 // True while the calling thread handles a fault signal (the process state may be damaged).
 bool InFaultSignal();
 // The instruction that faulted, while InFaultSignal(); 0 where the architecture is not known here.
@@ -146,6 +154,9 @@ bool CloseFile(int fd);
 bool MakeExecutable(const std::string& path);
 // The file's size in bytes, -1 when it cannot be read.
 long long FileSize(const std::string& path);
+// The next character of a stream only the calling thread reads (getc without the stream's lock),
+// EOF at its end or on an error.
+int ReadCharacter(std::FILE* file);
 
 // ---------------------------------------------------------------------------------------------
 // The process and its threads

@@ -1,8 +1,9 @@
 // vesk/devloop/data_watch: notices changes to the files of a folder tree (the game's data/) through
-// inotify, read without blocking once a frame, and tells when a burst of changes has settled.
+// the system's watches (inotify, ReadDirectoryChangesW), read without blocking once a frame, and
+// tells when a burst of changes has settled.
 #pragma once
 
-#include <map>
+#include <memory>
 #include <string>
 
 class DataWatch {
@@ -12,7 +13,7 @@ class DataWatch {
   static constexpr int kSettleMs = 100;
 
   // Watches `folder` and every folder under it, also when it does not exist yet or is made
-  // anew. When inotify cannot be used, a log line says so and
+  // anew. When the system's watches cannot be used, a log line says so and
   // the watch sees nothing.
   explicit DataWatch(std::string folder);
   ~DataWatch();
@@ -32,11 +33,12 @@ class DataWatch {
   void ForgetTree();
   void ReadEvents(int now_ms);
 
+  // The system's watches, in its own terms (devloop/inotify/, devloop/win32/).
+  struct Watch;
+
   std::string folder_;
   std::string folder_name_;  // its last component
-  int inotify_ = -1;
-  int parent_watch_ = -1;               // of the folder holding it, for its making anew
-  std::map<int, std::string> folders_;  // watch descriptor -> folder path
+  std::unique_ptr<Watch> watch_;
   bool changed_ = false;
   int last_change_ms_ = 0;
 };

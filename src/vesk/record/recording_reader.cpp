@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "vesk/base/os.h"
+
 namespace {
 
 // Longer lines come from a damaged file, not from a frame: even a frame of a second with a
@@ -61,7 +63,7 @@ bool RecordingReader::Open(const std::string& path, std::string* error) {
 bool RecordingReader::ReadLine(std::string* line, std::string* error) {
   line->clear();
   error->clear();
-  for (int c; (c = getc_unlocked(file_)) != EOF;) {
+  for (int c; (c = ReadCharacter(file_)) != EOF;) {
     if (c == '\n') {
       ++line_number_;
       if (line->find('\0') == std::string::npos) return true;

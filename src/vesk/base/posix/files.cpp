@@ -82,3 +82,5 @@ long long FileSize(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
+
+int ReadCharacter(std::FILE* file) { return getc_unlocked(file); }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "vesk/base/util.h"
@@ -27,9 +28,16 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-DataWatch::DataWatch(std::string folder) : folder_(std::move(folder)) {
-  inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (inotify_ < 0) {
+struct DataWatch::Watch {
+  int inotify = -1;
+  int parent_watch = -1;               // of the folder holding it, for its making anew
+  std::map<int, std::string> folders;  // watch descriptor -> folder path
+};
+
+DataWatch::DataWatch(std::string folder)
+    : folder_(std::move(folder)), watch_(std::make_unique<Watch>()) {
+  watch_->inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch_->inotify < 0) {
     LOG("Cannot watch %s/ for changes (inotify: %s): press F12 to reload\n", folder_.c_str(),
         std::strerror(errno));
     return;
@@ -37,30 +45,25 @@ DataWatch::DataWatch(std::string folder) : folder_(std::move(folder)) {
   const size_t slash = folder_.rfind('/');
   const std::string parent = slash == std::string::npos ? "." : folder_.substr(0, slash + 1);
   folder_name_ = folder_.substr(slash + 1);
-  parent_watch_ = inotify_add_watch(
-      inotify_, parent.c_str(), IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR);
+  watch_->parent_watch =
+      inotify_add_watch(watch_->inotify, parent.c_str(),
+                        IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR);
   WatchTree(folder_);
 }
 
 DataWatch::~DataWatch() {
-  if (inotify_ >= 0) close(inotify_);
-}
-
-bool DataWatch::IsScratchFile(const char* name) {
-  const size_t length = std::strlen(name);
-  // vim's .name.swp, emacs' .#name lock and #name# autosave, and name~ backups
-  return name[0] == '.' || name[0] == '#' || (length > 0 && name[length - 1] == '~');
+  if (watch_->inotify >= 0) close(watch_->inotify);
 }
 
 void DataWatch::WatchTree(const std::string& path) {
-  const int watch = inotify_add_watch(inotify_, path.c_str(), kFolderEvents);
+  const int watch = inotify_add_watch(watch_->inotify, path.c_str(), kFolderEvents);
   if (watch < 0) {
     // A folder that is gone again is no news; a full table of watches is.
     if (errno != ENOENT && errno != ENOTDIR)
       LOG("Cannot watch %s/ for changes (inotify: %s)\n", path.c_str(), std::strerror(errno));
     return;
   }
-  folders_[watch] = path;
+  watch_->folders[watch] = path;
   DIR* dir = opendir(path.c_str());
   if (!dir) return;
   while (const dirent* entry = readdir(dir)) {
@@ -72,14 +75,14 @@ void DataWatch::WatchTree(const std::string& path) {
 }
 
 void DataWatch::ForgetTree() {
-  for (const auto& watched : folders_) inotify_rm_watch(inotify_, watched.first);
-  folders_.clear();
+  for (const auto& watched : watch_->folders) inotify_rm_watch(watch_->inotify, watched.first);
+  watch_->folders.clear();
 }
 
 void DataWatch::ReadEvents(int now_ms) {
   alignas(inotify_event) char buffer[4096];
   ssize_t length;
-  while ((length = read(inotify_, buffer, sizeof(buffer))) > 0) {
+  while ((length = read(watch_->inotify, buffer, sizeof(buffer))) > 0) {
     for (char* at = buffer; at < buffer + length;) {
       const auto* event = reinterpret_cast<const inotify_event*>(at);
       at += sizeof(inotify_event) + event->len;
@@ -92,18 +95,18 @@ void DataWatch::ReadEvents(int now_ms) {
         continue;
       }
       if (event->mask & IN_IGNORED) {
-        folders_.erase(event->wd);
+        watch_->folders.erase(event->wd);
         continue;
       }
       const char* name = event->len ? event->name : "";
-      if (event->wd == parent_watch_) {
+      if (event->wd == watch_->parent_watch) {
         if (folder_name_ != name) continue;
         // The folder went or came: what was watched under its name is no longer it.
         ForgetTree();
         if (event->mask & (IN_CREATE | IN_MOVED_TO)) WatchTree(folder_);
       } else {
-        auto folder = folders_.find(event->wd);
-        if (folder == folders_.end() || IsScratchFile(name)) continue;
+        auto folder = watch_->folders.find(event->wd);
+        if (folder == watch_->folders.end() || IsScratchFile(name)) continue;
         if ((event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO)))
           WatchTree(folder->second + "/" + name);
       }
@@ -114,7 +117,7 @@ void DataWatch::ReadEvents(int now_ms) {
 }
 
 bool DataWatch::ChangesSettled(int now_ms) {
-  if (inotify_ < 0) return false;
+  if (watch_->inotify < 0) return false;
   ReadEvents(now_ms);
   if (!changed_ || now_ms - last_change_ms_ < kSettleMs) return false;
   changed_ = false;
