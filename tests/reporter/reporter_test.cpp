@@ -59,18 +59,23 @@ bool Eventually(const std::function<bool()>& done, int timeout_ms = 5000) {
   return true;
 }
 
-// The clipboard's text as a program pasting it gets it; empty when no one holds one.
+// The clipboard's text as a program pasting it gets it; empty when no one holds one. One window
+// asks every time and stays for the test program's life: an owner's answer that comes after a
+// paste gave up waiting must still find its window (the owner's X library ends the owner on an
+// answer to a window that is gone).
 std::string ReadClipboard() {
-  Display* display = XOpenDisplay(nullptr);
+  static Display* const display = XOpenDisplay(nullptr);
   if (!display) return "";
-  const Window window =
+  static const Window window =
       XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   const Atom property = XInternAtom(display, "REPORTER_TEST_PASTE", False);
+  XEvent event;
+  while (XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
+  }  // answers to pastes that gave up
   XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False),
                     XInternAtom(display, "UTF8_STRING", False), property, window, CurrentTime);
   XFlush(display);
   std::string text;
-  XEvent event;
   // The owner answers from its event loop; the server itself at once when there is none.
   if (Eventually([&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event); },
                  3000) &&
@@ -86,8 +91,6 @@ std::string ReadClipboard() {
       XFree(data);
     }
   }
-  XDestroyWindow(display, window);
-  XCloseDisplay(display);
   return text;
 }
 

@@ -103,8 +103,9 @@ TEST(Package, HoldsTheProgramItsLibrariesTheGameAndNoScratchFiles) {
   std::string error;
   ASSERT_TRUE(FindSharedLibraries(p.package + "/g", &loaded, &error)) << error;
   for (const SharedLibrary& library : loaded) {
-    if (FileExists(p.package + "/lib/" + library.name))
+    if (FileExists(p.package + "/lib/" + library.name)) {
       EXPECT_EQ(library.path, p.package + "/lib/" + library.name) << library.name;
+    }
   }
 
   // A second package into the same folder is refused.
