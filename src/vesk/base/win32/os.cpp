@@ -27,13 +27,12 @@
 #include "vesk/base/util.h"
 #include "vesk/base/win32/fault_context.h"
 
-using std::count;
 using std::string;
 using std::vector;
 
 namespace {
 
-string loc_exename;
+string loc_exename, loc_used_config;  // the latter a replay's save folder (UseConfigDirectory)
 const string directory_delimiter = "\\";
 
 bool Exists(const string& path) {
@@ -87,6 +86,7 @@ int GetExecutableSize() {
 }
 
 string GetConfigDirectory() {
+  if (!loc_used_config.empty()) return loc_used_config;
   return ShellFolder(CSIDL_APPDATA) + directory_delimiter + SaveFolderName() + directory_delimiter;
 }
 
@@ -338,6 +338,7 @@ int MillisecondsUntil(const timespec& deadline) {
 }  // namespace
 
 void SpawnProcess(const char* program, const std::string_view* params, size_t num_params) {
+  using std::count;  // the check's text reads as it always has
   SAFE_LOG(program, '\n');
   gCommandLine.AddProgram(program);
   for (size_t i = 0; i < num_params; ++i) {
@@ -429,3 +430,5 @@ void ExitAtOnce(int status) {
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   _exit(status);
 }
+
+void UseConfigDirectory(const string& directory) { loc_used_config = directory; }
