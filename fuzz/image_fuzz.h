@@ -25,7 +25,8 @@ inline int FuzzImageLoad(const uint8_t* data, size_t size,
     InputStream again(new MemoryInputStreamController(data, int(size), false));
     std::unique_ptr<Image> keyed =
         Image::Load(again, Color(sum % 256 / 255.f, 0.5f, 0.25f), int(sum % 64));
-    if (!keyed) __builtin_trap();  // the same bytes decoded a moment ago
+    // The same bytes decoded a moment ago: only a picture too large at 32 bits may be refused.
+    if (!keyed && Image::IsAllocatable(image->GetWidth(), image->GetHeight(), 32)) __builtin_trap();
   }
   return 0;
 }

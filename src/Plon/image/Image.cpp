@@ -161,6 +161,8 @@ std::unique_ptr<Image> Image::Load(const InputStream& stream, const Color& bg_co
   std::unique_ptr<Image> result = Load(stream);
   if (!result) return nullptr;
   ASSERT(result->GetBpp() == 24);
+  // A picture that fits at 24 bits a pixel may not at 32.
+  if (!IsAllocatable(result->GetWidth(), result->GetHeight(), 32)) return nullptr;
   std::unique_ptr<Image> keyed = Resample(*result, result->GetWidth(), result->GetHeight(), 32);
   result.reset();
   const int key[3] = {int(bg_color.red * 255), int(bg_color.green * 255), int(bg_color.blue * 255)};
