@@ -13,12 +13,19 @@
 
 namespace {
 
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 // Offsets into a padded image stay within a signed int, as every consumer's indexing assumes.
 constexpr int64_t kMaxImageBytes = int64_t(1) << 31;
-constexpr int kMaxDimension = 65536;
 // What the part of a picture its data do not fill may cost (see IsFilledEnough): fresh pages cost
 // about 10 us each here, so 64 MB take about a sixth of a second before any decoding.
 constexpr uint64_t kMaxUnfilledBytes = uint64_t(64) << 20;
+#else
+// Fuzzed pictures decode within the fuzzer's time and memory limits under its instrumentation
+// (a valid 2 GB picture would be a finding every time); the ceilings keep their proportion.
+constexpr int64_t kMaxImageBytes = int64_t(16) << 20;
+constexpr uint64_t kMaxUnfilledBytes = uint64_t(512) << 10;
+#endif
+constexpr int kMaxDimension = 65536;
 
 }  // namespace
 

@@ -43,6 +43,11 @@ bool Decode(PngState* state, const InputStream& stream, std::unique_ptr<Image>* 
   png_infop info = state->info;
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, const_cast<InputStream*>(&stream), ReadFromStream);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // A fuzzer changes a chunk's bytes but not its checksum: past the checksum, the mutated sizes
+  // and pixel data reach the checks that follow.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
   png_read_info(png, info);
   const int width = int(png_get_image_width(png, info)),
             height = int(png_get_image_height(png, info));
