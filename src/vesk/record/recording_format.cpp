@@ -385,7 +385,7 @@ RecordingHeaderReader::Result RecordingHeaderReader::Read(std::string_view line,
     *rest = line.substr(keyword.size());
     return true;
   };
-  auto word = [this, error](std::string_view escaped, std::string* target) {
+  auto word = [error](std::string_view escaped, std::string* target) {
     if (UnescapeWord(escaped, target)) return true;
     *error = "bad escape in a command-line word";
     return false;
