@@ -22,6 +22,8 @@ const char kReporter[] = "data/reporter";
 // The host's own reporter, for a game without one: beside the executable (the build tree, a
 // packaged game), else in the installed host's share folder.
 const char kHostReporter[] = "tolvane-reporter";
+// The reporters' program files. The game's is started as "data/reporter", the host's by file.
+PathText gGameReporterFile;
 PathText gReporterBesideExe;
 PathText gInstalledReporter;
 
@@ -29,14 +31,16 @@ PathText gInstalledReporter;
 // made here.
 void FindHostReporters(int*, char***) {
   const std::string& exe = GetExeName();
-  gReporterBesideExe.Add(std::string_view(exe).substr(0, exe.rfind('/') + 1), kHostReporter);
-  gInstalledReporter.Add(GetShareDirectory(), kHostReporter);
+  gGameReporterFile.Add(kReporter, kExecutableSuffix);
+  gReporterBesideExe.Add(std::string_view(exe).substr(0, exe.rfind('/') + 1), kHostReporter,
+                         kExecutableSuffix);
+  gInstalledReporter.Add(GetShareDirectory(), kHostReporter, kExecutableSuffix);
 }
 const bool kHostReportersFound = (RegisterInitializer(FindHostReporters, -90), true);
 
 // The game's reporter, else the host's; null when there is none. Signal-safe.
 const char* FindReporter() {
-  if (PathExists(kReporter)) return kReporter;
+  if (PathExists(gGameReporterFile.c_str())) return kReporter;
   for (const PathText* reporter : {&gReporterBesideExe, &gInstalledReporter})
     if (reporter->size() > 0 && PathExists(reporter->c_str())) return reporter->c_str();
   return nullptr;
@@ -119,7 +123,7 @@ void ReportCrash(const char* file, int line) {
     if (GetWorkingDirectory(working_directory, sizeof(working_directory))) folder.Add(working_directory, '/');
     SAFE_LOG(
         "No error reporter to start: the dump above is written, and a game's reporter goes in ",
-        folder.view(), kReporter);
+        folder.view(), gGameReporterFile.view());
     return;  // the crash ends as a crash, with its dump
   }
   const FixedText<64> build = FixedText<64>().Add(kGameId, '-', kHostVersion, '-', kBuildPlatform);

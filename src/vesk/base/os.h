@@ -123,6 +123,8 @@ uintptr_t FaultingInstruction();
 
 // Something exists at `path`. Signal-safe.
 bool PathExists(const char* path);
+// What a program's file name adds to the name that starts it: "" here, ".exe" on Windows.
+extern const char kExecutableSuffix[];
 // A file or folder that this process may read.
 bool IsReadable(const std::string& path);
 bool IsRegularFile(const std::string& path);

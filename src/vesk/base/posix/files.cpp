@@ -13,6 +13,8 @@
 
 bool PathExists(const char* path) { return access(path, F_OK) == 0; }
 
+const char kExecutableSuffix[] = "";
+
 bool IsReadable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
 bool IsRegularFile(const std::string& path) {

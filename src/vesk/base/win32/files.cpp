@@ -20,6 +20,9 @@ DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str
 
 bool PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+// "data/reporter" starts data/reporter.exe: CreateProcessW adds the suffix to a name without one.
+const char kExecutableSuffix[] = ".exe";
+
 bool IsReadable(const std::string& path) { return _access(path.c_str(), 4) == 0; }
 
 bool IsRegularFile(const std::string& path) {
