@@ -12,7 +12,7 @@ string(REPLACE "," ";" allowed "${ALLOWED}")
 set(posix_only_header
     "^(signal|unistd|spawn|pthread|fcntl|dlfcn|poll|dirent|pwd|ucontext|sys/[a-z_/]+)\\.h$")
 set(windows_only_header "^(windows|winternl|psapi|shlobj|dbghelp|io|direct|process)\\.h$")
-set(technology_folders posix inotify sdl win32)
+set(technology_folders posix inotify sdl win32 x11)
 file(GLOB_RECURSE files ${DIR}/*.cpp ${DIR}/*.h)
 set(errors "")
 foreach(file ${files})

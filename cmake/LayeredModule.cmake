@@ -14,7 +14,7 @@ function(layered_module layer name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   # Each platform builds its own technology folders of the seam and not the other's.
   if(WIN32)
-    list(FILTER sources EXCLUDE REGEX "/(posix|inotify|ldd)/")
+    list(FILTER sources EXCLUDE REGEX "/(posix|inotify|ldd|x11)/")
   else()
     list(FILTER sources EXCLUDE REGEX "/win32/")
   endif()

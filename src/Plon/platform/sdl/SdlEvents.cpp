@@ -50,23 +50,30 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 
 void Os::PumpMessages() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    switch (event.type) {
-      case SDL_WINDOWEVENT:
-        HandleWindowEvent(event.window);
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-      case SDL_MOUSEMOTION:
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-      case SDL_MOUSEWHEEL:
-        HandleInputEvent(event);
-        break;
-      default:
-        break;
+  // A poll cycle pumps the system's queue once; input that the pump left there is taken by more
+  // cycles, so that the frame sees everything that happened before it. Bounded, as a flood of
+  // mouse motion could keep the queue from ever emptying.
+  constexpr int kMaxPollCycles = 16;
+  for (int cycle = 0; cycle < kMaxPollCycles; ++cycle) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_WINDOWEVENT:
+          HandleWindowEvent(event.window);
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+          HandleInputEvent(event);
+          break;
+        default:
+          break;
+      }
     }
+    DropUnclaimedServerTime();
+    if (!SystemInputPending()) break;
   }
-  DropUnclaimedServerTime();
 }

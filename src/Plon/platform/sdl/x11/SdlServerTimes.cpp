@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Plon/platform/sdl/ServerClock.h"
+#include "Plon/platform/sdl/InputEventTimes.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -12,34 +12,16 @@
 
 namespace {
 
-// What an X event becomes among SDL's input events.
-enum class InputKind { kNone, kKeyDown, kKeyUp, kButtonDown, kButtonUp, kMotion };
-
 // The filter's state. SDL calls the filter on the thread that pushes the event: for X events and
 // the input events made of them, the main thread in its pump.
 struct ServerTimes {
-  ServerClock clock;  // on SDL's ticks
+  InputEventTimes times;  // on the server's clock
   // XInput 2's extension code on the display, -1 without it.
   int xinput_opcode = -1;
-  // The server time of the X event just seen, for the SDL event made of it.
-  InputKind pending_kind = InputKind::kNone;
-  uint32_t pending_time = 0;
   // The property whose change reports the server's time.
   Atom probe = None;
 };
 ServerTimes gServerTimes;
-
-InputKind KindOf(Uint32 sdl_event_type) {
-  switch (sdl_event_type) {
-    case SDL_KEYDOWN: return InputKind::kKeyDown;
-    case SDL_KEYUP: return InputKind::kKeyUp;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEWHEEL: return InputKind::kButtonDown;
-    case SDL_MOUSEBUTTONUP: return InputKind::kButtonUp;
-    case SDL_MOUSEMOTION: return InputKind::kMotion;
-    default: return InputKind::kNone;
-  }
-}
 
 // The server time of an X event and the kind of SDL event it becomes (kNone for a property
 // change, which only tells the time). False for events without a time, and for crossing events,
@@ -71,25 +53,16 @@ int FilterEvent(void*, SDL_Event* event) {
     const SDL_SysWMmsg* msg = event->syswm.msg;
     InputKind kind = InputKind::kNone;
     uint32_t time = 0;
-    s.pending_kind = InputKind::kNone;
+    s.times.Drop();
     if (msg->subsystem != SDL_SYSWM_X11) return 0;
     const XEvent& x = msg->msg.x11.event;
     if (!ServerTimeOf(x, &kind, &time) || time == CurrentTime) return 0;
     // SDL stamped the event with its ticks when it pushed it, just now. Another client's
     // synthetic event carries whatever time its sender wrote: not the server's clock.
-    if (!x.xany.send_event) s.clock.Observe(time, event->common.timestamp);
-    if (s.clock.IsKnown()) {
-      s.pending_kind = kind;
-      s.pending_time = time;
-    }
-    return 0;  // nothing else reads them
+    if (!x.xany.send_event) s.times.clock.Observe(time, event->common.timestamp);
+    if (s.times.clock.IsKnown()) s.times.Expect(kind, time);
   }
-  InputKind kind = KindOf(event->type);
-  if (kind == InputKind::kNone) return 1;
-  if (kind == s.pending_kind)
-    event->common.timestamp = s.clock.ToLocal(s.pending_time, event->common.timestamp);
-  s.pending_kind = InputKind::kNone;
-  return 1;
+  return s.times.Stamp(event);
 }
 
 }  // namespace
@@ -125,7 +98,7 @@ void SyncServerClock(SDL_Window* window) {
   DropUnclaimedServerTime();
 }
 
-void DropUnclaimedServerTime() { gServerTimes.pending_kind = InputKind::kNone; }
+void DropUnclaimedServerTime() { gServerTimes.times.Drop(); }
 
 #else
 
@@ -134,3 +107,5 @@ void SyncServerClock(SDL_Window*) {}
 void DropUnclaimedServerTime() {}
 
 #endif
+
+bool SystemInputPending() { return false; }
