@@ -27,8 +27,8 @@ step() { echo "windows: $* ($(($(date +%s) - started)) s)"; }
 
 packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools nasm libz-mingw-w64-dev wine wine64
-  # apt-get source, the libraries' build systems, Boost's headers
-  dpkg-dev cmake ninja-build pkg-config make xz-utils libboost-dev
+  # apt-get source, the libraries' build systems, Boost's headers, GoogleTest's sources
+  dpkg-dev cmake ninja-build pkg-config make xz-utils libboost-dev googletest
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -213,8 +213,8 @@ step "libraries ready"
 # The host
 
 "${low[@]}" cmake -S . -B "$build_dir" "${cross[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOLVANE_TESTS=OFF -DTOLVANE_BENCHMARKS=OFF >/dev/null
-"${low[@]}" cmake --build "$build_dir" -j$jobs --target tolvane tolvane-reporter \
+  -DTOLVANE_TESTS=ON -DTOLVANE_BENCHMARKS=OFF >/dev/null
+"${low[@]}" cmake --build "$build_dir" -j$jobs --target tolvane tolvane-reporter windows_unit_tests \
   >"$build_dir/build.log" 2>&1 || { tail -n 40 "$build_dir/build.log"; exit 1; }
 # A Windows program finds its DLLs beside it.
 cp "$prefix"/bin/*.dll "$build_dir/"

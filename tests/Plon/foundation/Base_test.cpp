@@ -38,7 +38,9 @@ TEST_F(LogTest, MessageEndingInNewlineGivesBlankLine) {
   EXPECT_EQ(gCaptured->back(), Format("[Base_test.cpp:%d] done\n\n", line));
 }
 
-TEST_F(LogTest, ConfigurationAfterFirstLineIsFatal) {
+using LogDeathTest = LogTest;
+
+TEST_F(LogDeathTest, ConfigurationAfterFirstLineIsFatal) {
   LOG("started");
   // The default handler prints the assertion to standard output; route it to stderr to match.
   SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); },
@@ -56,7 +58,7 @@ TEST(Format, LocalBufferAndHeapPathGiveFullText) {
   EXPECT_EQ(Format("%s", ""), "");
 }
 
-TEST(FatalPath, DefaultHandlerPrintsMessageAndExitsMinusOne) {
+TEST(FatalPathDeathTest, DefaultHandlerPrintsMessageAndExitsMinusOne) {
   // The child starts afresh, so no handler installed by an earlier test is in place.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -68,7 +70,7 @@ TEST(FatalPath, DefaultHandlerPrintsMessageAndExitsMinusOne) {
       ::testing::ExitedWithCode(255), "handled:broken 7");
 }
 
-TEST(FatalPath, AssertNamesLineFileAndCondition) {
+TEST(FatalPathDeathTest, AssertNamesLineFileAndCondition) {
   EXPECT_EXIT(
       {
         SetFatalErrorHandler([](const std::string& m) { std::fprintf(stderr, "%s", m.c_str()); },
@@ -80,7 +82,7 @@ TEST(FatalPath, AssertNamesLineFileAndCondition) {
       "Assertion failed on line #[0-9]+ of file .*Base_test.cpp:\n\none == 2\\.");
 }
 
-TEST(FatalPath, OnlyIfDefaultKeepsAnInstalledHandler) {
+TEST(FatalPathDeathTest, OnlyIfDefaultKeepsAnInstalledHandler) {
   EXPECT_EXIT(
       {
         SetFatalErrorHandler([](const std::string&) { std::fprintf(stderr, "first\n"); }, false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>  // PRIxPTR
 #include <climits>
 
 namespace {
@@ -74,7 +75,7 @@ TEST(MarkupParse, MalformedBlocksAreErrors) {
 TEST(MarkupParse, FontCommandAcceptsOnlyRegisteredFonts) {
   Font* font = reinterpret_cast<Font*>(new char[16]);
   char address[32];
-  std::snprintf(address, sizeof(address), "F%lx", reinterpret_cast<unsigned long>(font));
+  std::snprintf(address, sizeof(address), "F%" PRIxPTR, reinterpret_cast<uintptr_t>(font));
   MarkupState state = Initial();
   EXPECT_FALSE(ParseTagBlocks(Tag(address), 0.05f, &state));
   RegisterMarkupFont(font);

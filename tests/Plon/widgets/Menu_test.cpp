@@ -195,7 +195,7 @@ class RudeItem : public GuiMenuItem {
   void Think(bool, bool, int, int* action) override { *action = kMenuActionUnconfirm; }
 };
 
-TEST(MenuFatal, ConfirmingAnEmptyMenuAndAnItemsForbiddenActionAreFatal) {
+TEST(MenuFatalDeathTest, ConfirmingAnEmptyMenuAndAnItemsForbiddenActionAreFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto empty = [] {
     PrintFatalErrorsToStderr();

@@ -17,7 +17,7 @@ TEST(StringPrintf, EmptyShortAndGrowingResults) {
     EXPECT_EQ(StringPrintf("%s", std::string(n, 'z').c_str()).size(), size_t(n));
 }
 
-TEST(Check, LogsErrorLineThenMessageAndExitsOne) {
+TEST(CheckDeathTest, LogsErrorLineThenMessageAndExitsOne) {
   EXPECT_EXIT(
       {
         InstallHostLogging();
@@ -29,7 +29,7 @@ TEST(Check, LogsErrorLineThenMessageAndExitsOne) {
       "\\[util_test.cpp:[0-9]+\\] frames were 3\n");
 }
 
-TEST(Check, LibraryAssertEndsInTheHostCheck) {
+TEST(CheckDeathTest, LibraryAssertEndsInTheHostCheck) {
   EXPECT_EXIT(
       {
         InstallHostLogging();

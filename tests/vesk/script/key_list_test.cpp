@@ -123,7 +123,9 @@ TEST_F(KeyListTest, NamesCharactersAndKinds) {
   EXPECT_EQ(Calls(), expected);
 }
 
-TEST_F(KeyListTest, FailingUiKeyHandsTheStateOverAndFails) {
+using KeyListDeathTest = KeyListTest;
+
+TEST_F(KeyListDeathTest, FailingUiKeyHandsTheStateOverAndFails) {
   EXPECT_EXIT(
       {
         InstallHostLogging();
