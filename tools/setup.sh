@@ -12,6 +12,8 @@ packages=(
   libsdl2-dev libx11-dev libxi-dev libglew-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   # virtual display and input injection for the tests
   xvfb xauth xdotool x11-utils
+  # reading the pictures and archives the tests make
+  python3
   # scripts
   libluajit-5.1-dev libboost-dev
   # images and fonts

@@ -218,5 +218,8 @@ step "libraries ready"
   >"$build_dir/build.log" 2>&1 || { tail -n 40 "$build_dir/build.log"; exit 1; }
 # A Windows program finds its DLLs beside it.
 cp "$prefix"/bin/*.dll "$build_dir/"
+# The Linux host in build/ makes Windows packages (--package --platform=windows) of this one.
+mkdir -p build
+ln -sfn "$(cd "$build_dir" && pwd)" build/windows
 step "built $build_dir/tolvane.exe"
 echo "$prefix"

@@ -17,6 +17,7 @@
 #include "vesk/base/os.h"
 #include "vesk/base/util.h"
 #include "vesk/devloop/shared_libraries.h"
+#include "vesk/devloop/zip_archive.h"
 #include "vesk/record/recording_format.h"
 #include "vesk/script/script_library.h"
 
@@ -24,9 +25,13 @@ namespace {
 
 Option<std::string> gPackageOption(
     "package", "", "Make a folder and an archive of the game for players (--package=OUT)");
+Option<std::string> gPlatformOption(
+    "platform", "",
+    "With --package: the system the package is for, linux or windows (this host's by default)");
 
 const char kFontFile[] = "Chunkfive.otf";
 const char kHostReporter[] = "tolvane-reporter";
+const char kWindowsHost[] = "tolvane.exe";
 
 // The libraries a package leaves to the player's system, by the start of their names: the C
 // runtime and its loader, the C++ runtime (Mesa's drivers load the system's: a bundled older one
@@ -224,6 +229,42 @@ std::string PlayerNotes(const std::string& title, const std::string& program) {
          "written; send that file to the game's makers.\n";
 }
 
+std::string WindowsPlayerNotes(const std::string& title, const std::string& program) {
+  return title +
+         "\r\n\r\n"
+         "To play, open " +
+         program +
+         ".exe in this folder.\r\n\r\n"
+         "It runs on 64-bit Windows with OpenGL: everything else it needs is in this folder. "
+         "Saves go to %APPDATA%\\" +
+         SaveFolderName() +
+         "\\.\r\n\r\n"
+         "Should the game stop with an error, a window says so and shows where its report was "
+         "written; send that file to the game's makers.\r\n";
+}
+
+bool RunsOnWindows() { return kExecutableSuffix[0] != '\0'; }
+
+// The folder of the Windows host a Windows package is made of: this host's own on Windows, else
+// a cross-built one in windows/ beside this host or in the installed host's share folder. Its
+// DLLs are beside it. Empty when there is none.
+std::string FindWindowsHostFolder() {
+  const std::string& exe = GetExeName();
+  const std::string beside = exe.substr(0, exe.rfind('/') + 1);
+  if (RunsOnWindows()) return beside;
+  for (const std::string& folder : {beside + "windows/", GetShareDirectory() + "windows/"})
+    if (IsRegularFile(folder + kWindowsHost)) return folder;
+  return "";
+}
+
+bool IsDll(const std::string& name) {
+  if (name.size() < 5) return false;
+  std::string suffix = name.substr(name.size() - 4);
+  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return suffix == ".dll";
+}
+
 // "out/g" for "out/g/", the parent folder and the last name of a path.
 void SplitPath(std::string path, std::string* parent, std::string* name) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -262,22 +303,109 @@ bool IsSystemLibrary(const std::string& name) {
   return false;
 }
 
+namespace {
+
+// What a package holds of the host: the files to copy, and the libraries among them.
+struct HostFiles {
+  struct File {
+    std::string from, to;
+    bool executable;
+  };
+  std::vector<File> files;
+  std::vector<std::string> libraries;
+};
+
+// The Linux host under the game's name, the libraries it needs in lib/ (the executable finds
+// them there through the path it was linked with) and the reporter.
+bool FindLinuxHostFiles(const std::string& program, HostFiles* host, std::string* error) {
+  if (RunsOnWindows()) {
+    *error = "a package for linux is made by the Linux host";
+    return false;
+  }
+  const std::string reporter = IsRegularFile("data/reporter") ? "" : FindHostReporter();
+  std::vector<std::string> programs = {GetExeName()};
+  if (!reporter.empty()) programs.push_back(reporter);
+  std::vector<SharedLibrary> bundle;
+  if (!LibrariesToBundle(programs, &bundle, error)) return false;
+  host->files.push_back({GetExeName(), program, true});
+  for (const SharedLibrary& library : bundle) {
+    host->files.push_back({library.path, "lib/" + library.name, false});
+    host->libraries.push_back(library.name);
+  }
+  if (!reporter.empty()) host->files.push_back({reporter, kHostReporter, true});
+  return true;
+}
+
+// The Windows host under the game's name, the DLLs beside it (all of its folder's) and the
+// reporter.
+bool FindWindowsHostFiles(const std::string& program, HostFiles* host, std::string* error) {
+  const std::string folder = FindWindowsHostFolder();
+  std::vector<std::string> names;
+  if (folder.empty() || !ListDirectory(folder, &names)) {
+    *error = "no Windows host to package: tools/windows.sh builds one into build/windows/";
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  host->files.push_back(
+      {RunsOnWindows() ? GetExeName() : folder + kWindowsHost, program + ".exe", true});
+  for (const std::string& name : names) {
+    if (!IsDll(name)) continue;
+    host->files.push_back({folder + name, name, false});
+    host->libraries.push_back(name);
+  }
+  const std::string reporter = folder + kHostReporter + ".exe";
+  if (!IsRegularFile("data/reporter.exe") && IsRegularFile(reporter))
+    host->files.push_back({reporter, std::string(kHostReporter) + ".exe", true});
+  return true;
+}
+
+// Linux: a desktop entry with its icon (the game's PNG, else the host's written as one), the
+// player's notes, and the .tar.gz.
+bool FinishForLinux(PackageWriter* out, const std::string& path, const std::string& program,
+                    const std::string& title, const std::string& icon) {
+  std::string icon_file = "data/" + icon;
+  if (icon.size() < 5 || icon.compare(icon.size() - 4, 4, ".png") != 0) {
+    icon_file = program + ".png";
+    if (!WriteHostIcon(out->root() + icon_file)) out->Fail("cannot write " + icon_file);
+  }
+  out->Write(program + ".desktop", DesktopEntry(title, program, icon_file));
+  out->Write("README.txt", PlayerNotes(title, program));
+  if (!out->error().empty()) return Failed(path, out->error());
+  if (!MakeArchive(path)) return Failed(path, "tar could not write " + path + ".tar.gz");
+  return true;
+}
+
+// Windows: the player's notes and the .zip.
+bool FinishForWindows(PackageWriter* out, const std::string& path, const std::string& program,
+                      const std::string& title) {
+  out->Write("README.txt", WindowsPlayerNotes(title, program));
+  if (!out->error().empty()) return Failed(path, out->error());
+  std::string error;
+  if (!WriteZipArchive(path, path + ".zip", &error))
+    return Failed(path, "cannot write " + path + ".zip: " + error);
+  return true;
+}
+
+}  // namespace
+
 bool MakePackage(const std::string& folder, const std::string& title, const std::string& icon) {
   std::string path = ExpandHome(folder);
   if (!path.empty() && path[0] != '/') path = StartingDirectory() + path;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::string& chosen = gPlatformOption.value;
+  const bool windows = chosen.empty() ? RunsOnWindows() : chosen == "windows";
+  if (!chosen.empty() && chosen != "linux" && chosen != "windows")
+    return Failed(path, "the platform \"" + chosen + "\" is neither linux nor windows");
   std::vector<std::string> existing;
   if (PathExists(path.c_str()) && !(ListDirectory(path, &existing) && existing.empty()))
     return Failed(path, "it exists and is not an empty folder");
   if (!IsReadable("data/wrap.lua")) return Failed(path, "the game has no data/wrap.lua");
-
   const std::string program = ProgramName(title);
-  const std::string reporter = IsRegularFile("data/reporter") ? "" : FindHostReporter();
-  std::vector<std::string> programs = {GetExeName()};
-  if (!reporter.empty()) programs.push_back(reporter);
-  std::vector<SharedLibrary> libraries;
+  HostFiles host;
   std::string error;
-  if (!LibrariesToBundle(programs, &libraries, &error)) return Failed(path, error);
+  if (!(windows ? FindWindowsHostFiles(program, &host, &error)
+                : FindLinuxHostFiles(program, &host, &error)))
+    return Failed(path, error);
   const std::vector<std::string> script_library = ScriptLibraryFolders();
   if (script_library.empty()) return Failed(path, "the host's standard library is not found");
 
@@ -286,36 +414,28 @@ bool MakePackage(const std::string& folder, const std::string& title, const std:
     MakeDirectory(path.substr(0, slash));
   PackageWriter out(path + "/");
   out.MakeFolder("");
-  // The executable finds the libraries in lib/ beside it through the path it was linked with.
-  out.Copy(GetExeName(), program, true);
-  out.MakeFolder("lib");
-  for (const SharedLibrary& library : libraries) out.Copy(library.path, "lib/" + library.name);
-  if (!reporter.empty()) out.Copy(reporter, kHostReporter, true);
+  if (!windows) out.MakeFolder("lib");
+  for (const HostFiles::File& file : host.files) out.Copy(file.from, file.to, file.executable);
   const std::string font = FindFont();
   if (!font.empty()) out.Copy(font, kFontFile);
   out.CopyFolder(script_library.front(), "lua");
   out.CopyFolder("data", "data");
   if (IsDirectory("vesk")) out.CopyFolder("vesk", "vesk");
-  // A desktop entry's icon is a PNG: the game's, else the host's written as one.
-  std::string icon_file = "data/" + icon;
-  if (icon.size() < 5 || icon.compare(icon.size() - 4, 4, ".png") != 0) {
-    icon_file = program + ".png";
-    if (!WriteHostIcon(out.root() + icon_file)) out.Fail("cannot write " + icon_file);
-  }
-  out.Write(program + ".desktop", DesktopEntry(title, program, icon_file));
-  out.Write("README.txt", PlayerNotes(title, program));
-  if (!out.error().empty()) return Failed(path, out.error());
-  if (!MakeArchive(path)) return Failed(path, "tar could not write " + path + ".tar.gz");
+  if (!(windows ? FinishForWindows(&out, path, program, title)
+                : FinishForLinux(&out, path, program, title, icon)))
+    return false;
 
   std::string names;
-  for (const SharedLibrary& library : libraries) names += " " + library.name;
+  for (const std::string& library : host.libraries) names += " " + library;
   LOG("Packaged %s into %s: %d files, %lld bytes; libraries:%s\n", title.c_str(), path.c_str(),
       out.files(), out.bytes(), names.c_str());
+  const std::string archive = path + (windows ? ".zip" : ".tar.gz");
+  const std::string start = windows ? program + ".exe" : "./" + program;
   std::printf(
-      "%s is packaged in %s/ and %s.tar.gz (%d files, %.1f MB, %zu libraries).\n"
-      "A player unpacks it and runs ./%s; README.txt there says what the player needs.\n",
-      title.c_str(), path.c_str(), path.c_str(), out.files(), out.bytes() / 1e6, libraries.size(),
-      program.c_str());
+      "%s is packaged in %s/ and %s (%d files, %.1f MB, %zu libraries).\n"
+      "A player unpacks it and runs %s; README.txt there says what the player needs.\n",
+      title.c_str(), path.c_str(), archive.c_str(), out.files(), out.bytes() / 1e6,
+      host.libraries.size(), start.c_str());
   std::fflush(stdout);
   return true;
 }

@@ -15,7 +15,9 @@ const std::string& PackageFolder();
 bool IsSystemLibrary(const std::string& name);
 
 // Makes the package of the game in the working directory, titled `title`, into `folder` (a
-// relative path is taken from where the program started) and `folder`.tar.gz, and prints what it
-// made. False, after a log line that says why, when the folder is not new or empty, or something
-// the package needs cannot be found or written.
+// relative path is taken from where the program started) and an archive of it, and prints what
+// it made: for Linux `folder`.tar.gz, for Windows (the `platform` option, or a host running on
+// Windows) `folder`.zip with the Windows host under the game's name. False, after a log line
+// that says why, when the folder is not new or empty, or something the package needs cannot be
+// found or written.
 bool MakePackage(const std::string& folder, const std::string& title, const std::string& icon);

@@ -279,6 +279,8 @@ TEST(HostOptions, HelpPrintsTheNoteAndEveryOptionAndExitsZero) {
             "icon: A picture under data/ for the window's icon\n"
             "new: Write a small working game into a new folder (--new=DIR)\n"
             "package: Make a folder and an archive of the game for players (--package=OUT)\n"
+            "platform: With --package: the system the package is for, linux or windows "
+            "(this host's by default)\n"
             "record: Write what every frame takes from the outside world to FILE\n"
             "replay: Run the game on the recording FILE instead of the devices and the clock\n"
             "replayexit: End the program when the replay ends, not go on with live input\n"

@@ -36,7 +36,10 @@ struct PackagedGame {
   ProcessResult made;
 };
 
-PackagedGame MakePackagedGame(const std::map<std::string, std::string>& extra_files = {}) {
+// Packages with `host` (this build's by default) and the options after --package.
+PackagedGame MakePackagedGame(const std::map<std::string, std::string>& extra_files = {},
+                              const std::string& host = TolvaneExe(),
+                              const std::vector<std::string>& options = {}) {
   PackagedGame packaged;
   packaged.dir = MakeTempDir();
   packaged.game = packaged.dir + "/g";
@@ -50,7 +53,9 @@ PackagedGame MakePackagedGame(const std::map<std::string, std::string>& extra_fi
             ReadFile(std::string(TOLVANE_SOURCE_DIR) + "/Chunkfive.otf"));
   for (const auto& [path, content] : extra_files) WriteFile(packaged.game + "/" + path, content);
   // The output folder is taken from where the command runs, not from the game's folder.
-  packaged.made = RunProcess({TolvaneExe(), "--game=g", "--package=out/g"}, packaged.dir);
+  std::vector<std::string> command = {host, "--game=g", "--package=out/g"};
+  command.insert(command.end(), options.begin(), options.end());
+  packaged.made = RunProcess(command, packaged.dir);
   return packaged;
 }
 
@@ -115,6 +120,81 @@ TEST(Package, HoldsTheProgramItsLibrariesTheGameAndNoScratchFiles) {
                            ": it exists and is not an empty folder\n"),
             std::string::npos)
       << again.err;
+}
+
+// A copy of this build's host with its standard library, and with a Windows host beside it in
+// windows/ when asked, as tools/windows.sh leaves one in build/windows/: the program, its DLLs,
+// the reporter and a file of another kind.
+std::string CopyOfHost(bool with_windows_build) {
+  const std::string host = MakeTempDir();
+  WriteFile(host + "/tolvane", ReadFile(TolvaneExe()));
+  chmod((host + "/tolvane").c_str(), 0755);
+  EXPECT_EQ(symlink((std::string(TOLVANE_SOURCE_DIR) + "/lua").c_str(), (host + "/lua").c_str()),
+            0);
+  if (with_windows_build) {
+    for (const char* file :
+         {"tolvane.exe", "SDL2.dll", "lua51.dll", "libstdc++-6.dll", "tolvane-reporter.exe"})
+      WriteFile(host + "/windows/" + file, std::string("MZ ") + file);
+    WriteFile(host + "/windows/build.log", "not for players");
+  }
+  return host + "/tolvane";
+}
+
+// The names in a zip archive, one a line, as Python's own reader sees them; empty when it finds
+// the archive damaged.
+std::string ZipNames(const std::string& archive) {
+  ProcessResult listed = RunProcess(
+      {"/usr/bin/python3", "-c",
+       "import sys, zipfile\n"
+       "z = zipfile.ZipFile(sys.argv[1])\n"
+       "assert z.testzip() is None\n"
+       "print('\\n'.join(sorted(z.namelist())))",
+       archive});
+  return listed.exit_code == 0 ? listed.out : "";
+}
+
+TEST(Package, ForWindowsTheWindowsHostTakesTheGamesNameWithItsDllsBesideItAndAZip) {
+  PackagedGame p = MakePackagedGame({}, CopyOfHost(true), {"--platform=windows"});
+  ASSERT_EQ(p.made.exit_code, 0) << p.made.err;
+  EXPECT_NE(p.made.out.find("g is packaged in " + p.package + "/ and " + p.package + ".zip ("),
+            std::string::npos)
+      << p.made.out;
+  EXPECT_NE(p.made.out.find("runs g.exe;"), std::string::npos) << p.made.out;
+  EXPECT_EQ(ReadFile(p.package + "/g.exe"), "MZ tolvane.exe");
+  for (const char* file : {"SDL2.dll", "lua51.dll", "libstdc++-6.dll", "tolvane-reporter.exe",
+                           "README.txt", "Chunkfive.otf", "data/wrap.lua", "lua/tolvane.lua"})
+    EXPECT_TRUE(FileExists(p.package + "/" + file)) << file;
+  for (const char* file : {"g", "lib", "g.desktop", "tolvane.exe", "build.log"})
+    EXPECT_FALSE(FileExists(p.package + "/" + file)) << file;
+  EXPECT_NE(ReadFile(p.package + "/README.txt").find("open g.exe in this folder"),
+            std::string::npos);
+
+  // The archive holds the folder's files under its name, and each reads back whole.
+  const std::string names = ZipNames(p.package + ".zip");
+  for (const char* file : {"g/g.exe\n", "g/SDL2.dll\n", "g/data/wrap.lua\n", "g/lua/tolvane.lua\n"})
+    EXPECT_NE(names.find(file), std::string::npos) << file << " in " << names;
+  ProcessResult content = RunProcess(
+      {"/usr/bin/python3", "-c",
+       "import sys, zipfile\nsys.stdout.write(zipfile.ZipFile(sys.argv[1]).read('g/data/wrap.lua').decode())",
+       p.package + ".zip"});
+  EXPECT_EQ(content.out, ReadFile(p.package + "/data/wrap.lua"));
+}
+
+TEST(Package, ForWindowsWithoutAWindowsHostOrForAnUnknownSystemIsRefused) {
+  PackagedGame none = MakePackagedGame({}, CopyOfHost(false), {"--platform=windows"});
+  EXPECT_EQ(none.made.exit_code, 1);
+  EXPECT_NE(none.made.err.find("] Cannot package the game into " + none.package +
+                               ": no Windows host to package"),
+            std::string::npos)
+      << none.made.err;
+  EXPECT_FALSE(FileExists(none.package));
+
+  PackagedGame unknown = MakePackagedGame({}, TolvaneExe(), {"--platform=mac"});
+  EXPECT_EQ(unknown.made.exit_code, 1);
+  EXPECT_NE(unknown.made.err.find("] Cannot package the game into " + unknown.package +
+                                  ": the platform \"mac\" is neither linux nor windows\n"),
+            std::string::npos)
+      << unknown.made.err;
 }
 
 TEST(Package, ACrashInThePackagedGameOpensTheReportersWindow) {
