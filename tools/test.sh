@@ -2,9 +2,11 @@
 # Installs what is missing, builds, and runs the whole test suite on a virtual X display with
 # Mesa's software OpenGL and OpenAL Soft's null driver, so no display or sound card is needed.
 #
-# With no arguments it runs what CI runs, three builds in turn: the whole suite (build/), the
+# With no arguments it runs what CI runs, four builds in turn: the whole suite (build/), the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer with leak detection
-# (build-asan/), and the tests of the threaded parts under ThreadSanitizer (build-tsan/).
+# (build-asan/), the tests of the threaded parts under ThreadSanitizer (build-tsan/), and the
+# Windows stage: tolvane.exe cross-built (build-windows/) and its games run under Wine
+# (tools/windows-test.sh).
 # BUILD_DIR or CMake arguments run one build only:
 #   BUILD_DIR=build bash tools/test.sh                             # the normal build
 #   BUILD_DIR=build-asan bash tools/test.sh -DTOLVANE_SANITIZE=ON  # the sanitizer build
@@ -55,4 +57,5 @@ else
   suite build
   suite build-asan -DTOLVANE_SANITIZE=ON -DTOLVANE_BENCHMARKS=OFF
   threads
+  bash tools/windows-test.sh
 fi

@@ -2,7 +2,10 @@
 # tools/windows-test: the Windows stage. Builds tolvane.exe (tools/windows.sh) and runs games
 # through it under wine64 on a virtual display, as a player's Windows would run them: the demo's
 # start and clean exit (by itself, and on Escape sent to its window), a picture compared pixel
-# for pixel with the Linux build's, a script error and a fault each ending in "Error at ...".
+# for pixel with the Linux build's, a script error and a fault each ending in "Error at ...",
+# keys and clicks in slow frames keeping their timing, F12's reload, sounds on OpenAL Soft's null
+# device, a fault's dump in the temporary folder with the reporter's six arguments, and a game
+# packaged for Windows by the Linux host, run from its zip.
 #   bash tools/windows-test.sh
 # Prints one line per check and exits non-zero when one failed; the games' logs are kept in
 # build-windows/stage/.
@@ -14,12 +17,13 @@ wine=/usr/lib/wine/wine64
 stage=$root/build-windows/stage
 
 # Runs tolvane.exe with the arguments given; its standard error (without Wine's "\r") goes to
-# $stage/NAME.log. Exits with its status.
+# $stage/NAME.log, its standard output to $stage/NAME.out. Exits with its status.
+# EXE runs another program than the build's, RUN_IN from another folder than the sources'.
 run_exe() {
   local name=$1 status=0
   shift
-  timeout 120 "$wine" "$root/build-windows/tolvane.exe" "$@" 2>"$stage/$name.raw" >/dev/null ||
-    status=$?
+  (cd "${RUN_IN:-$root}" && timeout 120 "$wine" "${EXE:-$root/build-windows/tolvane.exe}" "$@") \
+    2>"$stage/$name.raw" >"$stage/$name.out" || status=$?
   tr -d '\r' <"$stage/$name.raw" >"$stage/$name.log"
   return $status
 }
@@ -35,6 +39,29 @@ escape_demo() {
   [ -n "$window" ] || { kill "$pid"; return 90; }
   sleep 1  # the first frames
   xdotool windowfocus --sync "$window" key Escape
+  wait "$pid"
+}
+
+# Runs a game (tolvane.exe with the arguments after "--") that prints "ready" once it wants
+# input, then focuses its window and runs the xdotool arguments GESTURE (WINDOW standing for the
+# window) while the game goes on; its status once it ends. 90 when it was not ready in 30 s.
+play_game() {
+  local name=$1 gesture=$2
+  shift 3
+  run_exe "$name" "$@" &
+  local pid=$! window=""
+  for _ in $(seq 1 150); do
+    grep -q ready "$stage/$name.raw" 2>/dev/null && break
+    sleep 0.2
+  done
+  window=$(xdotool search --name 'Tol Vane' 2>/dev/null | head -n 1) || true
+  if [ -z "$window" ] || ! grep -q ready "$stage/$name.raw"; then
+    kill "$pid"
+    return 90
+  fi
+  xdotool windowfocus --sync "$window"
+  # shellcheck disable=SC2086  # the gesture is a list of xdotool's arguments
+  xdotool ${gesture//WINDOW/$window}
   wait "$pid"
 }
 
@@ -92,6 +119,29 @@ make_game() {
 }
 # The last "Error at" line of a log.
 last_error() { grep -o 'Error at .*' "$1" | tail -n 1; }
+# What the game printed, line by line, without the log's prefix, its fields joined by spaces.
+printed() { sed -n 's/^\[[^]]*\] //p' "$1" | tr '\t' ' '; }
+
+# ---------------------------------------------------------------------------------------------
+# The unit tests that need nothing of the Linux tests' support (which runs the Linux host and
+# calls POSIX and X11) pass under Wine: the library's logic, text, frames and widgets, input, the
+# gl binding, the host's parsers.
+
+# Death tests are left out: GoogleTest's Windows build matches a dying test's output with its
+# simple regular expressions, which lack the classes ([0-9]) the tests' patterns use, and the
+# tests expect the exit statuses POSIX reports (exit(-1) is 255 there, -1 on Windows).
+for program in "$root"/build-windows/*_tests.exe; do
+  name=$(basename "$program" .exe)
+  EXE=$program on_display_run run_exe "$name" --gtest_filter=-*DeathTest* && status=0 ||
+    status=$?
+  passed=$(tr -d '\r' <"$stage/$name.out" | sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p')
+  if [ $status -ne 0 ] || [ -z "$passed" ]; then
+    check "the unit tests of $name pass" "exit status $status: $(tr -d '\r' <"$stage/$name.out" |
+      grep -F '[  FAILED  ]' | head -n 5 | tr '\n' ' ') ($stage/$name.out)"
+  else
+    check "the unit tests of $name pass ($passed)" ok
+  fi
+done
 
 # ---------------------------------------------------------------------------------------------
 # The demo starts, draws 90 frames, saves a screenshot and ends by itself with status 0.
@@ -182,6 +232,160 @@ for game in script_error fault; do
     check "$game ends the game" ok
   fi
 done
+
+# ---------------------------------------------------------------------------------------------
+# Keys and clicks, pressed while every frame takes 1.5 s, reach the game as at full speed: each
+# reading carries the time of its window message, not the time the frame read it. Taps 300 ms
+# apart are two presses, a hold of 500 ms repeats once, taps 100 ms apart make a double press.
+
+make_game keys <<'EOF'
+local ffi = require("ffi")
+ffi.cdef("void Sleep(unsigned int ms)")
+local done
+function UI_Key(name, char, kind)
+  if name ~= "" then print("key", name, kind) end
+  if name == "e" and kind == "release" then done = frames end
+end
+function UI_Loop(ms)
+  frames = frames + 1
+  if frames == 3 then print("ready") end
+  if frames > 3 then ffi.C.Sleep(1500) end
+  if done and frames > done then TriggerExit() end
+  if frames > 60 then print("timed out") TriggerExit() end
+end
+function render() return false end
+EOF
+gesture="key b sleep 0.3 key b sleep 0.4 keydown c sleep 0.5 keyup c sleep 0.4 key d sleep 0.1"
+gesture+=" key d sleep 0.3 mousemove --window WINDOW 300 200 click 1 sleep 0.3 key e"
+on_display_run play_game keys "$gesture" -- --game="$stage/keys" --noreport && status=0 ||
+  status=$?
+keys=$(printed "$stage/keys.log" | sed -n 's/^key //p' | tr '\n' ',')
+want="b press,b release,b press,b release,c press,c press_repeat,c release,d press,d release,"
+want+="d press_double,d release,mouse_left press,mouse_left release,e press,e release,"
+if [ $status -ne 0 ]; then
+  check "keys and clicks keep their timing in slow frames" "exit status $status ($stage/keys.log)"
+elif [ "$keys" != "$want" ]; then
+  check "keys and clicks keep their timing in slow frames" "got $keys"
+else
+  check "keys and clicks keep their timing in slow frames" ok
+fi
+
+# ---------------------------------------------------------------------------------------------
+# F12 reloads the scripts: the state string goes from the old scripts to the new.
+
+make_game reload <<'EOF'
+print("scripts loaded")
+function fuckshit() return "kept " .. frames end
+function de_fuckshit(state) print("handed over", state) handed = true end
+function UI_Loop(ms)
+  frames = frames + 1
+  if frames == 3 then print("ready") end
+  if handed then TriggerExit() end
+  if frames > 600 then print("timed out") TriggerExit() end
+end
+function render() return false end
+EOF
+on_display_run play_game reload "key F12" -- --game="$stage/reload" --noreport && status=0 ||
+  status=$?
+if [ $status -ne 0 ]; then
+  check "F12 reloads the scripts" "exit status $status ($stage/reload.log)"
+elif [ "$(printed "$stage/reload.log" | grep -c '^scripts loaded$')" != 2 ] ||
+  ! printed "$stage/reload.log" | grep -q '^handed over kept [0-9]*$'; then
+  check "F12 reloads the scripts" "no second load with the state in $stage/reload.log"
+else
+  check "F12 reloads the scripts" ok
+fi
+
+# ---------------------------------------------------------------------------------------------
+# Sounds play through OpenAL Soft's null device: a sound once, and a loop until stopped.
+
+make_game sound <<'EOF'
+local loop
+function UI_Loop(ms)
+  frames = frames + 1
+  if frames == 2 then PlaySound_Core("blip", 1) loop = ControlSound_Core("blip", 0.5, true) end
+  if frames == 30 then loop:Stop() print("sounds played") TriggerExit() end
+end
+function render() return false end
+EOF
+cp data/demo/blip.wav "$stage/sound/data/blip.wav"
+on_display_run run_exe sound --game="$stage/sound" --noreport && status=0 || status=$?
+if [ $status -ne 0 ] || ! printed "$stage/sound.log" | grep -q '^sounds played$'; then
+  check "sounds play on the null device" "exit status $status ($stage/sound.log)"
+elif ! grep -q 'Sound output device "' "$stage/sound.log" ||
+  grep -q "Cannot find sound effect" "$stage/sound.log"; then
+  check "sounds play on the null device" "no sound device in $stage/sound.log"
+else
+  check "sounds play on the null device" ok
+fi
+
+# ---------------------------------------------------------------------------------------------
+# A fault writes the dump to the temporary folder (a dnd*.tmp file) and starts the game's
+# data/reporter (data/reporter.exe) with its six arguments: the game, the dump, the build, the
+# file and line of the check, the executable's size.
+
+make_game reporter <<'EOF'
+function UI_Loop(ms)
+  frames = frames + 1
+  if frames == 3 then require("ffi").cast("int*", 0)[0] = 1 end
+end
+function render() return false end
+EOF
+x86_64-w64-mingw32-gcc -O1 -o "$stage/reporter/data/reporter.exe" -x c - <<'EOF'
+#include <stdio.h>
+int main(int argc, char** argv) {
+  FILE* f = fopen("reporter-arguments.txt", "w");
+  for (int i = 1; i < argc; ++i) fprintf(f, "%s\n", argv[i]);
+  return fclose(f) != 0;
+}
+EOF
+on_display_run run_exe reporter --game="$stage/reporter" && status=0 || status=$?
+for _ in $(seq 1 50); do [ -s "$stage/reporter/reporter-arguments.txt" ] && break; sleep 0.2; done
+dump=$(sed -n 's/.*Wrote debug dump to \(.*\)$/\1/p' "$stage/reporter.log" | tail -n 1)
+dump_file=""
+[ -z "$dump" ] || dump_file=$("$wine" winepath -u "$dump" 2>/dev/null | tr -d '\r') || true
+size=$(stat -c %s "$root/build-windows/tolvane.exe")
+want=$(printf '%s\n' tol_vane "$dump" tol_vane-1.1-cygwin vesk/os.cpp 208 "$size")
+got=$(tr -d '\r' <"$stage/reporter/reporter-arguments.txt" 2>/dev/null) || true
+if [ $status -ne 1 ]; then
+  check "a fault writes the dump and starts the reporter" "exit status $status ($stage/reporter.log)"
+elif [[ "$(basename "${dump//\\//}")" != dnd*.tmp ]] || [ ! -f "$dump_file" ] ||
+  ! grep -q "Error at vesk/os.cpp:208" "$dump_file"; then
+  check "a fault writes the dump and starts the reporter" "no dump \"$dump\" with the error"
+elif [ "$got" != "$want" ]; then
+  check "a fault writes the dump and starts the reporter" "the reporter got: ${got//$'\n'/|}"
+else
+  check "a fault writes the dump and starts the reporter" ok
+fi
+
+# ---------------------------------------------------------------------------------------------
+# A game packaged for Windows by the Linux host (--package --platform=windows) unzips and runs
+# under Wine, started from another folder: the program under the game's name finds its DLLs,
+# the standard library and the game beside it.
+
+make_game packaged <<'EOF'
+local clock = require("tolvane.clock")
+function UI_Loop(ms)
+  frames = frames + 1
+  if frames == 5 then print("the packaged game runs", type(clock)) TriggerExit() end
+end
+function render() return false end
+EOF
+rm -rf "$stage/packages" "$stage/unzipped"
+"$root/build/tolvane" --game="$stage/packaged" --package="$stage/packages/Packaged" \
+  --platform=windows >"$stage/package.out" 2>&1 && status=0 || status=$?
+if [ $status -eq 0 ]; then
+  python3 -m zipfile -e "$stage/packages/Packaged.zip" "$stage/unzipped"
+  RUN_IN=$stage EXE=$stage/unzipped/Packaged/tol-vane.exe \
+    on_display_run run_exe packaged-run --noreport && status=0 || status=$?
+fi
+if [ ! -f "$stage/packages/Packaged.zip" ]; then
+  check "a Windows package runs from its zip" "no package ($stage/package.out)"
+elif [ $status -ne 0 ] || ! printed "$stage/packaged-run.log" | grep -q '^the packaged game runs table$'; then
+  check "a Windows package runs from its zip" "exit status $status ($stage/packaged-run.log)"
+else
+  check "a Windows package runs from its zip" ok
+fi
 
 if [ $failures -gt 0 ]; then
   echo "windows: $failures checks failed"
