@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tools/windows-test: the Windows stage. Builds tolvane.exe (tools/windows.sh) and runs games
 # through it under wine64 on a virtual display, as a player's Windows would run them: the demo's
-# start and clean exit (by itself, and on Escape sent to its window), a picture compared pixel
-# for pixel with the Linux build's, a script error and a fault each ending in "Error at ...",
+# start and clean exit (by itself, and on Escape sent to its window), a picture and the demo's
+# replay of a Linux recording compared pixel for pixel with the Linux build's, a script error and a fault each ending in "Error at ...",
 # keys and clicks in slow frames keeping their timing, F12's reload, sounds on OpenAL Soft's null
 # device, a fault's dump in the temporary folder with the reporter's six arguments, and a game
 # packaged for Windows by the Linux host, run from its zip.
@@ -195,6 +195,21 @@ mv "$stage/picture/picture.png" "$stage/picture-windows.png" 2>/dev/null || true
 difference=$(python3 tools/png_pixels.py "$stage/picture-linux.png" "$stage/picture-windows.png" \
   2>&1) && check "the picture matches the Linux build's" ok ||
   check "the picture matches the Linux build's" "$difference"
+
+# ---------------------------------------------------------------------------------------------
+# The demo, replayed under Wine from a recording the Linux build made, draws the Linux build's
+# picture pixel for pixel (at frame 80, the recorded milliseconds moving everything on it).
+
+rm -f "$stage"/demo-*-80.png
+on_display "$root/build/tolvane" --noreport --record="$stage/demo.rec" screenshot \
+  "$stage/demo-recorded.png" 2>"$stage/demo-record.log" &&
+  on_display "$root/build/tolvane" --noreport --replay="$stage/demo.rec" --replay-exit \
+    --screenshot-at=80:"$stage/demo-linux-80.png" 2>"$stage/demo-replay-linux.log" || true
+on_display_run run_exe demo-replay --noreport --replay="$stage/demo.rec" --replay-exit \
+  --screenshot-at=80:"$stage/demo-windows-80.png" || true
+difference=$(python3 tools/png_pixels.py "$stage/demo-linux-80.png" "$stage/demo-windows-80.png" \
+  2>&1) && check "the demo's replay matches the Linux build's" ok ||
+  check "the demo's replay matches the Linux build's" "$difference"
 
 # ---------------------------------------------------------------------------------------------
 # A script error, and a fault (a write through a null pointer from the FFI), end the game with
