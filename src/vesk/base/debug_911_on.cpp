@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "vesk/base/args.h"
 #include "vesk/base/game_folder.h"
@@ -19,30 +22,26 @@ Option<bool> gReportOption("report", true, "Attempt to report errors");
 namespace {
 
 const char kReporter[] = "data/reporter";
-// The host's own reporter, for a game without one: beside the executable (the build tree, a
-// packaged game), else in the installed host's share folder.
-const char kHostReporter[] = "tolvane-reporter";
-// The reporters' program files. The game's is started as "data/reporter", the host's by file.
+// The reporters' program files. The game's is started as "data/reporter", the host's (for a game
+// without one) by file.
 PathText gGameReporterFile;
-PathText gReporterBesideExe;
-PathText gInstalledReporter;
+PathText gHostReporters[2];
 
 // Start-up, once the executable is found: the crash path allocates nothing, so the paths are
 // made here.
 void FindHostReporters(int*, char***) {
-  const std::string& exe = GetExeName();
   gGameReporterFile.Add(kReporter, kExecutableSuffix);
-  gReporterBesideExe.Add(std::string_view(exe).substr(0, exe.rfind('/') + 1), kHostReporter,
-                         kExecutableSuffix);
-  gInstalledReporter.Add(GetShareDirectory(), kHostReporter, kExecutableSuffix);
+  const std::vector<std::string> places = HostReporterPlaces();
+  for (size_t i = 0; i < places.size() && i < std::size(gHostReporters); ++i)
+    gHostReporters[i].Add(places[i]);
 }
 const bool kHostReportersFound = (RegisterInitializer(FindHostReporters, -90), true);
 
 // The game's reporter, else the host's; null when there is none. Signal-safe.
 const char* FindReporter() {
   if (PathExists(gGameReporterFile.c_str())) return kReporter;
-  for (const PathText* reporter : {&gReporterBesideExe, &gInstalledReporter})
-    if (reporter->size() > 0 && PathExists(reporter->c_str())) return reporter->c_str();
+  for (const PathText& reporter : gHostReporters)
+    if (reporter.size() > 0 && PathExists(reporter.c_str())) return reporter.c_str();
   return nullptr;
 }
 

@@ -92,3 +92,11 @@ std::string GetShareDirectory() {
   const std::string resolved = ResolvePath(share);
   return (resolved.empty() ? share : resolved) + "/";
 }
+
+const char kHostReporterName[] = "tolvane-reporter";
+
+std::vector<std::string> HostReporterPlaces() {
+  const std::string& exe = GetExeName();
+  const std::string file = std::string(kHostReporterName) + kExecutableSuffix;
+  return {exe.substr(0, exe.rfind('/') + 1) + file, GetShareDirectory() + file};
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A leading "~" of a path typed on the command line, as the shell would have expanded it.
 std::string ExpandHome(const std::string& path);
@@ -12,6 +13,12 @@ std::string ExpandHome(const std::string& path);
 // The folder of the host's installed files, with a trailing "/": beside the executable's
 // folder, as the install lays them out (PREFIX/bin/tolvane, PREFIX/share/tolvane/).
 std::string GetShareDirectory();
+
+// The host's own error reporter, for a game that brings none: its file's name without the
+// executable's suffix, and the places it is looked for, in order, each with the suffix: beside
+// the executable (the build tree, a packaged game), then the installed host's share folder.
+extern const char kHostReporterName[];
+std::vector<std::string> HostReporterPlaces();
 
 // The working directory the program started in, with a trailing "/", before the `game` option
 // left it; empty if it could not be read.

@@ -30,7 +30,6 @@ Option<std::string> gPlatformOption(
     "With --package: the system the package is for, linux or windows (this host's by default)");
 
 const char kFontFile[] = "Chunkfive.otf";
-const char kHostReporter[] = "tolvane-reporter";
 const char kWindowsHost[] = "tolvane.exe";
 
 // The libraries a package leaves to the player's system, by the start of their names: the C
@@ -175,9 +174,7 @@ std::string FindFont() {
 
 // The host's reporter for players, where the game brings none.
 std::string FindHostReporter() {
-  const std::string& exe = GetExeName();
-  for (const std::string& path :
-       {exe.substr(0, exe.rfind('/') + 1) + kHostReporter, GetShareDirectory() + kHostReporter})
+  for (const std::string& path : HostReporterPlaces())
     if (IsRegularFile(path)) return path;
   return "";
 }
@@ -332,7 +329,7 @@ bool FindLinuxHostFiles(const std::string& program, HostFiles* host, std::string
     host->files.push_back({library.path, "lib/" + library.name, false});
     host->libraries.push_back(library.name);
   }
-  if (!reporter.empty()) host->files.push_back({reporter, kHostReporter, true});
+  if (!reporter.empty()) host->files.push_back({reporter, kHostReporterName, true});
   return true;
 }
 
@@ -353,9 +350,9 @@ bool FindWindowsHostFiles(const std::string& program, HostFiles* host, std::stri
     host->files.push_back({folder + name, name, false});
     host->libraries.push_back(name);
   }
-  const std::string reporter = folder + kHostReporter + ".exe";
-  if (!IsRegularFile("data/reporter.exe") && IsRegularFile(reporter))
-    host->files.push_back({reporter, std::string(kHostReporter) + ".exe", true});
+  const std::string reporter_file = std::string(kHostReporterName) + ".exe";
+  if (!IsRegularFile("data/reporter.exe") && IsRegularFile(folder + reporter_file))
+    host->files.push_back({folder + reporter_file, reporter_file, true});
   return true;
 }
 

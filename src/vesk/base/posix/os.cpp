@@ -1,7 +1,6 @@
 // vesk/base/posix/os: operating-system services and the low level of crash handling on Linux.
 #include "vesk/base/os.h"
 
-#include <cxxabi.h>  // the type of an uncaught exception
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -21,24 +20,22 @@
 #include <cstring>  // sigabbrev_np, sigdescr_np
 #include <exception>
 #include <fstream>
-#include <typeinfo>
+#include <string_view>
 
 #include "Plon/foundation/SignalStack.h"
 #include "vesk/base/args.h"
 #include "vesk/base/crash_guard.h"
 #include "vesk/base/game_folder.h"
-#include "vesk/base/parse.h"
+#include "vesk/base/os_common.h"
 #include "vesk/base/util.h"
 
 extern char** environ;
 
 using std::string;
-using std::vector;
 
 namespace {
 
-string loc_exename, loc_used_config;  // the latter a replay's save folder (UseConfigDirectory)
-const string directory_delimiter = "/";
+string loc_exename;
 
 bool Exists(const string& path) {
   struct stat info;
@@ -77,8 +74,6 @@ string XdgDirectory(const char* variable, const char* fallback_under_home) {
 
 }  // namespace
 
-const string& GetExeName() { return loc_exename; }
-
 int GetExecutableSize() {
   CHECK(loc_exename.size());
   struct stat info;
@@ -89,40 +84,9 @@ int GetExecutableSize() {
   return static_cast<int>(std::min<off_t>(info.st_size, INT_MAX));
 }
 
-string GetConfigDirectory() {
-  if (!loc_used_config.empty()) return loc_used_config;
-  return XdgDirectory("XDG_DATA_HOME", "/.local/share") + "/" + SaveFolderName() + "/";
-}
+const char kDirectorySeparator[] = "/";
 
-void MakeConfigDirectory() {
-  CHECK(directory_delimiter.size() == 1);
-  string directory = GetConfigDirectory();
-  string path = directory.compare(0, 1, directory_delimiter) == 0 ? directory_delimiter : "";
-  for (const string& component : Tokenize(directory, directory_delimiter)) {
-    if (!path.empty() && path != directory_delimiter) path += directory_delimiter;
-    path += component;
-    MakeDirectory(path);
-  }
-}
-
-string GetDesktopDirectory() {
-  string home = HomeDirectory();
-  string desktop = home + "/Desktop";
-  // user-dirs.dirs holds shell assignments such as XDG_DESKTOP_DIR="$HOME/Desktop".
-  std::ifstream dirs(XdgDirectory("XDG_CONFIG_HOME", "/.config") + "/user-dirs.dirs");
-  const string key = "XDG_DESKTOP_DIR=\"";
-  string line;
-  while (std::getline(dirs, line)) {
-    if (line.compare(0, key.size(), key) != 0) continue;
-    size_t end = line.find('"', key.size());
-    if (end == string::npos) continue;
-    string value = line.substr(key.size(), end - key.size());
-    if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
-    if (!value.empty() && value[0] == '/') desktop = value;
-  }
-  while (desktop.size() > 1 && desktop.back() == '/') desktop.pop_back();
-  return desktop;
-}
+string UserDataDirectory() { return XdgDirectory("XDG_DATA_HOME", "/.local/share"); }
 
 // ---------------------------------------------------------------------------------------------
 // Memory, directories, waiting
@@ -138,6 +102,55 @@ void MakeDirectory(const string& path) { mkdir(path.c_str(), 0777); }
 
 void WaitForProcessEnd() {
   for (;;) pause();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Temporary dump files
+
+namespace {
+
+string TempDirectoryFromEnvironment() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+// The crash path does not read the environment, which another thread may be changing.
+const PathText gStartupTempDirectory = PathText().Add(TempDirectoryFromEnvironment());
+
+// Creates "<directory>/dnd<6 random letters>.tmp", a name no file has yet, open for writing.
+int CreateDumpFileIn(std::string_view directory, PathText* path) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof(random), GRND_NONBLOCK) != sizeof(random)) {
+      timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      for (size_t i = 0; i < sizeof(random); ++i)
+        random[i] = static_cast<unsigned char>((now.tv_nsec >> (5 * i)) + 7 * attempt + getpid());
+    }
+    char unique[sizeof(random)];
+    for (size_t i = 0; i < sizeof(random); ++i) unique[i] = kLetters[random[i] % 62];
+    *path = PathText();
+    path->Add(directory, "/dnd", std::string_view(unique, sizeof(unique)), ".tmp");
+    if (path->size() + 1 == PathText::kCapacity) return -1;  // cut off
+    const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+string GetTempDumpPath() {
+  PathText path;
+  const int fd = CreateDumpFileIn(TempDirectoryFromEnvironment(), &path);
+  if (fd < 0) return "";
+  close(fd);
+  return string(path.view());
+}
+
+int CreateTempDumpFile(PathText* path) {
+  return CreateDumpFileIn(gStartupTempDirectory.view(), path);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,20 +192,7 @@ LogText DescribeSignal(int signal_number, const siginfo_t& info) {
 // The C++ runtime's last resort: an exception that nothing caught, or one leaving a noexcept
 // function.
 void OnTerminate() {
-  string text = "std::terminate was called without an exception";
-  if (const std::type_info* type = abi::__cxa_current_exception_type()) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-    text = string("Uncaught exception ") + (name ? name : type->name());
-    std::free(name);
-    try {
-      throw;
-    } catch (const std::exception& exception) {
-      text += string(": ") + exception.what();
-    } catch (...) {
-    }
-  }
-  CHECK(0, "%s on %s", text.c_str(), ThreadDescription().c_str());
+  CHECK(0, "%s on %s", DescribeUncaughtException().c_str(), ThreadDescription().c_str());
 }
 
 // A reader of standard error (or of any pipe the game writes to) that leaves must not end the
@@ -249,55 +249,6 @@ uintptr_t FaultingInstruction() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Temporary dump files
-
-namespace {
-
-string TempDirectoryFromEnvironment() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp && *tmp ? tmp : "/tmp";
-}
-
-// The crash path does not read the environment, which another thread may be changing.
-const PathText gStartupTempDirectory = PathText().Add(TempDirectoryFromEnvironment());
-
-// Creates "<directory>/dnd<6 random letters>.tmp", a name no file has yet, open for writing.
-int CreateDumpFileIn(std::string_view directory, PathText* path) {
-  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[6];
-    if (getrandom(random, sizeof(random), GRND_NONBLOCK) != sizeof(random)) {
-      timespec now;
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      for (size_t i = 0; i < sizeof(random); ++i)
-        random[i] = static_cast<unsigned char>((now.tv_nsec >> (5 * i)) + 7 * attempt + getpid());
-    }
-    char unique[sizeof(random)];
-    for (size_t i = 0; i < sizeof(random); ++i) unique[i] = kLetters[random[i] % 62];
-    *path = PathText();
-    path->Add(directory, "/dnd", std::string_view(unique, sizeof(unique)), ".tmp");
-    if (path->size() + 1 == PathText::kCapacity) return -1;  // cut off
-    const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-}  // namespace
-
-string GetTempDumpPath() {
-  PathText path;
-  const int fd = CreateDumpFileIn(TempDirectoryFromEnvironment(), &path);
-  if (fd < 0) return "";
-  close(fd);
-  return string(path.view());
-}
-
-int CreateTempDumpFile(PathText* path) {
-  return CreateDumpFileIn(gStartupTempDirectory.view(), path);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Starting programs
 
 namespace {
@@ -327,14 +278,6 @@ struct ProgramStart {
 };
 
 ProgramStart gProgramStart;
-
-int MillisecondsUntil(const timespec& deadline) {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long ms =
-      (deadline.tv_sec - now.tv_sec) * 1000LL + (deadline.tv_nsec - now.tv_nsec) / 1000000;
-  return ms < 0 ? 0 : ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
-}
 
 // Waits for the program to end until the deadline, then kills it. True if it exited with 0.
 bool EndedWell(pid_t pid, const timespec& deadline) {
@@ -367,11 +310,6 @@ void SpawnProcess(const char* program, const std::string_view* params, size_t nu
   pid_t pid;
   CHECK(posix_spawnp(&pid, program, nullptr, &gProgramStart.attributes, arguments.argv(),
                      environ) == 0);
-}
-
-void SpawnProcess(const string& program, const vector<string>& params) {
-  const vector<std::string_view> views(params.begin(), params.end());
-  SpawnProcess(program.c_str(), views.data(), views.size());
 }
 
 long RunForOutput(char* const* argv, char* output, size_t capacity, const timespec& deadline) {
@@ -408,10 +346,32 @@ long RunForOutput(char* const* argv, char* output, size_t capacity, const timesp
 }
 
 // ---------------------------------------------------------------------------------------------
+// The desktop
+
+string GetDesktopDirectory() {
+  string home = HomeDirectory();
+  string desktop = home + "/Desktop";
+  // user-dirs.dirs holds shell assignments such as XDG_DESKTOP_DIR="$HOME/Desktop".
+  std::ifstream dirs(XdgDirectory("XDG_CONFIG_HOME", "/.config") + "/user-dirs.dirs");
+  const string key = "XDG_DESKTOP_DIR=\"";
+  string line;
+  while (std::getline(dirs, line)) {
+    if (line.compare(0, key.size(), key) != 0) continue;
+    size_t end = line.find('"', key.size());
+    if (end == string::npos) continue;
+    string value = line.substr(key.size(), end - key.size());
+    if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
+    if (!value.empty() && value[0] == '/') desktop = value;
+  }
+  while (desktop.size() > 1 && desktop.back() == '/') desktop.pop_back();
+  return desktop;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The process and its threads
+
+const string& GetExeName() { return loc_exename; }
 
 long CurrentThreadId() { return gettid(); }
 
 void ExitAtOnce(int status) { _exit(status); }
-
-void UseConfigDirectory(const string& directory) { loc_used_config = directory; }

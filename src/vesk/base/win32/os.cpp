@@ -5,7 +5,6 @@
 #undef NOUSER
 #include <windows.h>
 
-#include <cxxabi.h>  // the type of an uncaught exception
 #include <direct.h>  // _mkdir
 #include <fcntl.h>
 #include <io.h>
@@ -17,23 +16,21 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
-#include <typeinfo>
+#include <string_view>
 
 #include "Plon/foundation/SignalStack.h"
 #include "vesk/base/args.h"
 #include "vesk/base/crash_guard.h"
 #include "vesk/base/game_folder.h"
-#include "vesk/base/parse.h"
+#include "vesk/base/os_common.h"
 #include "vesk/base/util.h"
 #include "vesk/base/win32/fault_context.h"
 
 using std::string;
-using std::vector;
 
 namespace {
 
-string loc_exename, loc_used_config;  // the latter a replay's save folder (UseConfigDirectory)
-const string directory_delimiter = "\\";
+string loc_exename;
 
 bool Exists(const string& path) {
   struct _stat64 info;
@@ -85,38 +82,54 @@ int GetExecutableSize() {
   return static_cast<int>(std::min<long long>(gExecutableSize, INT_MAX));
 }
 
-string GetConfigDirectory() {
-  if (!loc_used_config.empty()) return loc_used_config;
-  return ShellFolder(CSIDL_APPDATA) + directory_delimiter + SaveFolderName() + directory_delimiter;
-}
-
-void MakeConfigDirectory() {
-  CHECK(directory_delimiter.size() == 1);
-  string directory = GetConfigDirectory();
-  string path = directory.compare(0, 1, directory_delimiter) == 0 ? directory_delimiter : "";
-  for (const string& component : Tokenize(directory, directory_delimiter)) {
-    if (!path.empty() && path != directory_delimiter) path += directory_delimiter;
-    path += component;
-    MakeDirectory(path);  // "C:" first, which fails harmlessly
-  }
-}
-
 string GetDesktopDirectory() { return ShellFolder(CSIDL_DESKTOPDIRECTORY); }
 
 // ---------------------------------------------------------------------------------------------
-// Memory, directories, waiting
+// Temporary dump files
 
-int GetMemoryUsage() {
-  PROCESS_MEMORY_COUNTERS counters = {};
-  counters.cb = sizeof(counters);
-  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) return 0;
-  return static_cast<int>(std::min<SIZE_T>(counters.WorkingSetSize, INT_MAX));
+namespace {
+
+// The system's temporary folder with its trailing "\", empty when it has none.
+string TempDirectory() {
+  char directory[261] = {};
+  const DWORD length = GetTempPathA(sizeof(directory), directory);
+  return length > 0 && length < sizeof(directory) ? directory : "";
 }
 
-void MakeDirectory(const string& path) { _mkdir(path.c_str()); }
+// The crash path reads no environment, which another thread may be changing.
+const PathText gStartupTempDirectory = PathText().Add(TempDirectory());
 
-void WaitForProcessEnd() {
-  for (;;) Sleep(INFINITE);
+// Creates "<directory>dnd<hex digits>.tmp", empty, through GetTempFileNameA (which makes the
+// file), and opens it for writing as text: the dump's lines end in "\r\n" there.
+int CreateDumpFileIn(const char* directory, PathText* path) {
+  char name[MAX_PATH + 1] = {};
+  if (!directory[0] || GetTempFileNameA(directory, "dnd", 0, name) == 0) return -1;
+  *path = PathText().Add(name);
+  return _open(name, _O_WRONLY | _O_TRUNC | _O_TEXT | _O_NOINHERIT);
+}
+
+}  // namespace
+
+string GetTempDumpPath() {
+  PathText path;
+  const int fd = CreateDumpFileIn(TempDirectory().c_str(), &path);
+  if (fd < 0) return "";
+  _close(fd);
+  return string(path.view());
+}
+
+int CreateTempDumpFile(PathText* path) {
+  return CreateDumpFileIn(gStartupTempDirectory.c_str(), path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The process and its threads
+
+long CurrentThreadId() { return static_cast<long>(GetCurrentThreadId()); }
+
+void ExitAtOnce(int status) {
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  _exit(status);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,20 +194,7 @@ LogText DescribeException(const EXCEPTION_RECORD& record) {
 // The C++ runtime's last resort: an exception that nothing caught, or one leaving a noexcept
 // function.
 void OnTerminate() {
-  string text = "std::terminate was called without an exception";
-  if (const std::type_info* type = abi::__cxa_current_exception_type()) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-    text = string("Uncaught exception ") + (name ? name : type->name());
-    std::free(name);
-    try {
-      throw;
-    } catch (const std::exception& exception) {
-      text += string(": ") + exception.what();
-    } catch (...) {
-    }
-  }
-  CHECK(0, "%s on %s", text.c_str(), ThreadDescription().c_str());
+  CHECK(0, "%s on %s", DescribeUncaughtException().c_str(), ThreadDescription().c_str());
 }
 
 // The C runtime's abort (its heap checks, assert, std::abort) ends here as a fault does.
@@ -232,44 +232,6 @@ bool InFaultSignal() { return gFaultContext != nullptr; }
 uintptr_t FaultingInstruction() { return gFaultContext ? gFaultContext->Rip : 0; }
 
 const void* FaultContext() { return gFaultContext; }
-
-// ---------------------------------------------------------------------------------------------
-// Temporary dump files
-
-namespace {
-
-// The system's temporary folder with its trailing "\", empty when it has none.
-string TempDirectory() {
-  char directory[261] = {};
-  const DWORD length = GetTempPathA(sizeof(directory), directory);
-  return length > 0 && length < sizeof(directory) ? directory : "";
-}
-
-// The crash path reads no environment, which another thread may be changing.
-const PathText gStartupTempDirectory = PathText().Add(TempDirectory());
-
-// Creates "<directory>dnd<hex digits>.tmp", empty, through GetTempFileNameA (which makes the
-// file), and opens it for writing as text: the dump's lines end in "\r\n" there.
-int CreateDumpFileIn(const char* directory, PathText* path) {
-  char name[MAX_PATH + 1] = {};
-  if (!directory[0] || GetTempFileNameA(directory, "dnd", 0, name) == 0) return -1;
-  *path = PathText().Add(name);
-  return _open(name, _O_WRONLY | _O_TRUNC | _O_TEXT | _O_NOINHERIT);
-}
-
-}  // namespace
-
-string GetTempDumpPath() {
-  PathText path;
-  const int fd = CreateDumpFileIn(TempDirectory().c_str(), &path);
-  if (fd < 0) return "";
-  _close(fd);
-  return string(path.view());
-}
-
-int CreateTempDumpFile(PathText* path) {
-  return CreateDumpFileIn(gStartupTempDirectory.c_str(), path);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Starting programs
@@ -327,14 +289,6 @@ struct CommandLine {
 
 CommandLine gCommandLine;
 
-int MillisecondsUntil(const timespec& deadline) {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long ms =
-      (deadline.tv_sec - now.tv_sec) * 1000LL + (deadline.tv_nsec - now.tv_nsec) / 1000000;
-  return ms < 0 ? 0 : ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
-}
-
 }  // namespace
 
 void SpawnProcess(const char* program, const std::string_view* params, size_t num_params) {
@@ -356,11 +310,6 @@ void SpawnProcess(const char* program, const std::string_view* params, size_t nu
                        &startup, &process));
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
-}
-
-void SpawnProcess(const string& program, const vector<string>& params) {
-  const vector<std::string_view> views(params.begin(), params.end());
-  SpawnProcess(program.c_str(), views.data(), views.size());
 }
 
 long RunForOutput(char* const* argv, char* output, size_t capacity, const timespec& deadline) {
@@ -422,13 +371,21 @@ long RunForOutput(char* const* argv, char* output, size_t capacity, const timesp
 }
 
 // ---------------------------------------------------------------------------------------------
-// The process and its threads
+// Memory, directories, waiting
 
-long CurrentThreadId() { return static_cast<long>(GetCurrentThreadId()); }
+const char kDirectorySeparator[] = "\\";
 
-void ExitAtOnce(int status) {
-  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
-  _exit(status);
+string UserDataDirectory() { return ShellFolder(CSIDL_APPDATA); }
+
+int GetMemoryUsage() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof(counters);
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) return 0;
+  return static_cast<int>(std::min<SIZE_T>(counters.WorkingSetSize, INT_MAX));
 }
 
-void UseConfigDirectory(const string& directory) { loc_used_config = directory; }
+void MakeDirectory(const string& path) { _mkdir(path.c_str()); }
+
+void WaitForProcessEnd() {
+  for (;;) Sleep(INFINITE);
+}
