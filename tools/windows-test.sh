@@ -2,10 +2,11 @@
 # tools/windows-test: the Windows stage. Builds tolvane.exe (tools/windows.sh) and runs games
 # through it under wine64 on a virtual display, as a player's Windows would run them: the demo's
 # start and clean exit (by itself, and on Escape sent to its window), a picture and the demo's
-# replay of a Linux recording compared pixel for pixel with the Linux build's, a script error and a fault each ending in "Error at ...",
+# replay of a Linux recording compared pixel for pixel with the Linux build's, a script error and
+# a fault each ending in "Error at ..." (the fault's trace symbolised by mingw's tools),
 # keys and clicks in slow frames keeping their timing, F12's reload, sounds on OpenAL Soft's null
 # device, a fault's dump in the temporary folder with the reporter's six arguments, and a game
-# packaged for Windows by the Linux host, run from its zip.
+# packaged for Windows by the Linux host and by the Windows host, run from its zip.
 #   bash tools/windows-test.sh
 # Prints one line per check and exits non-zero when one failed; the games' logs are kept in
 # build-windows/stage/.
@@ -248,6 +249,23 @@ for game in script_error fault; do
   fi
 done
 
+# With --addr2line, the fault's trace is symbolised by mingw's addr2line and c++filt built for
+# Windows (tools/windows.sh), found on the PATH as a player's would be: file and line of the
+# host's own functions out to HostMain, demangled.
+tools_path="Z:${prefix//\//\\}\\tools"
+WINEPATH=$tools_path on_display_run run_exe symbolised --game="$stage/fault" --noreport \
+  --addr2line && status=0 || status=$?
+trace=$(sed -n '/End of stack/,$p' "$stage/symbolised.log")
+if [ $status -ne 1 ]; then
+  check "the fault's trace names file and line" "exit status $status ($stage/symbolised.log)"
+elif grep -q "Couldn't call" <<<"$trace" ||
+  ! grep -qE '/vesk/host/core\.cpp:[0-9]+.* - HostMain\(' <<<"$trace" ||
+  ! grep -qE '/vesk/script/[a-z_]+\.cpp:[0-9]+.* - [A-Za-z:]+\(' <<<"$trace"; then
+  check "the fault's trace names file and line" "no symbolised trace in $stage/symbolised.log"
+else
+  check "the fault's trace names file and line" ok
+fi
+
 # ---------------------------------------------------------------------------------------------
 # Keys and clicks, pressed while every frame takes 1.5 s, reach the game as at full speed: each
 # reading carries the time of its window message, not the time the frame read it. Taps 300 ms
@@ -374,9 +392,9 @@ else
 fi
 
 # ---------------------------------------------------------------------------------------------
-# A game packaged for Windows by the Linux host (--package --platform=windows) unzips and runs
-# under Wine, started from another folder: the program under the game's name finds its DLLs,
-# the standard library and the game beside it.
+# A game packaged for Windows, by the Linux host (--package --platform=windows) and by the
+# Windows host itself (--package), unzips and runs under Wine, started from another folder: the
+# program under the game's name finds its DLLs, the standard library and the game beside it.
 
 make_game packaged <<'EOF'
 local clock = require("tolvane.clock")
@@ -386,21 +404,31 @@ function UI_Loop(ms)
 end
 function render() return false end
 EOF
-rm -rf "$stage/packages" "$stage/unzipped"
-"$root/build/tolvane" --game="$stage/packaged" --package="$stage/packages/Packaged" \
-  --platform=windows >"$stage/package.out" 2>&1 && status=0 || status=$?
-if [ $status -eq 0 ]; then
-  python3 -m zipfile -e "$stage/packages/Packaged.zip" "$stage/unzipped"
-  RUN_IN=$stage EXE=$stage/unzipped/Packaged/tol-vane.exe \
-    on_display_run run_exe packaged-run --noreport && status=0 || status=$?
-fi
-if [ ! -f "$stage/packages/Packaged.zip" ]; then
-  check "a Windows package runs from its zip" "no package ($stage/package.out)"
-elif [ $status -ne 0 ] || ! printed "$stage/packaged-run.log" | grep -q '^the packaged game runs table$'; then
-  check "a Windows package runs from its zip" "exit status $status ($stage/packaged-run.log)"
-else
-  check "a Windows package runs from its zip" ok
-fi
+for packager in linux windows; do
+  packages=$stage/packages-$packager unzipped=$stage/unzipped-$packager
+  rm -rf "$packages" "$unzipped"
+  if [ $packager = linux ]; then
+    "$root/build/tolvane" --game="$stage/packaged" --package="$packages/Packaged" \
+      --platform=windows >"$stage/package-linux.log" 2>&1 && status=0 || status=$?
+  else
+    on_display_run run_exe package-windows --game="$stage/packaged" \
+      --package="$packages/Packaged" && status=0 || status=$?
+  fi
+  if [ $status -eq 0 ]; then
+    python3 -m zipfile -e "$packages/Packaged.zip" "$unzipped"
+    RUN_IN=$stage EXE=$unzipped/Packaged/tol-vane.exe \
+      on_display_run run_exe packaged-run-$packager --noreport && status=0 || status=$?
+  fi
+  name="a Windows package made by the $packager host runs from its zip"
+  if [ ! -f "$packages/Packaged.zip" ]; then
+    check "$name" "no package ($stage/package-$packager.log)"
+  elif [ $status -ne 0 ] ||
+    ! printed "$stage/packaged-run-$packager.log" | grep -q '^the packaged game runs table$'; then
+    check "$name" "exit status $status ($stage/packaged-run-$packager.log)"
+  else
+    check "$name" ok
+  fi
+done
 
 if [ $failures -gt 0 ]; then
   echo "windows: $failures checks failed"

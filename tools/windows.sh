@@ -65,7 +65,7 @@ fi
 # its newer versions). libpng is pinned: the newest revision's files answer 404.
 requests=(libsdl2/bookworm luajit/bookworm libogg/bookworm libvorbis/bookworm flac/bookworm
   opus/bookworm libsndfile/bookworm freetype/bookworm libpng1.6=1.6.39-2+deb12u5
-  libjpeg-turbo/bookworm glew/bookworm openal-soft/trixie)
+  libjpeg-turbo/bookworm glew/bookworm openal-soft/trixie binutils/bookworm)
 # The source version each request resolves to (its .dsc's name), which names the prefix.
 dsc_names=()
 for r in "${requests[@]}"; do
@@ -201,11 +201,33 @@ if ! built luajit; then
   done_with luajit
 fi
 
+# addr2line and c++filt for Windows, which symbolise a crash's trace under --addr2line as a
+# player's mingw tools would; linked statically, so that they run alone. No manuals (makeinfo).
+if ! built binutils; then
+  rm -rf "$work/binutils"
+  mkdir -p "$work/binutils" "$prefix/tools"
+  (cd "$work/binutils" &&
+    "${low[@]}" "${src[binutils]}/configure" --host=$triple --target=$triple --disable-nls \
+      --disable-werror --disable-gdb --disable-gdbserver --disable-sim --disable-gprof \
+      --disable-gprofng --disable-ld --disable-gold --disable-gas --disable-libctf \
+      --disable-plugins --without-zstd --without-debuginfod LDFLAGS=-static &&
+    "${low[@]}" make -j$jobs MAKEINFO=true all-bfd all-libiberty all-zlib configure-binutils &&
+    "${low[@]}" make -C binutils -j$jobs MAKEINFO=true addr2line.exe cxxfilt.exe) \
+    >"$work/binutils.log" 2>&1 ||
+    { tail -n 30 "$work/binutils.log"; exit 1; }
+  cp "$work/binutils/binutils/addr2line.exe" "$prefix/tools/addr2line.exe"
+  cp "$work/binutils/binutils/cxxfilt.exe" "$prefix/tools/c++filt.exe"
+  done_with binutils
+fi
+
 # Boost is used as headers alone: Debian's header package, seen through the prefix.
 ln -sfn /usr/include/boost "$prefix/include/boost"
-# The compiler's own runtime, which every C++ DLL and the host need beside them.
+# The compiler's own runtime, which every C++ DLL and the host need beside them; without its
+# debugging sections (Debian's libstdc++ DLL is 24 MB with them, 4 MB without), which a player's
+# package would carry for nothing.
 cp /usr/lib/gcc/$triple/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
   /usr/$triple/lib/{libwinpthread-1,zlib1}.dll "$prefix/bin/"
+$triple-strip --strip-debug "$prefix"/bin/{libstdc++-6,libgcc_s_seh-1,libwinpthread-1}.dll
 touch "$prefix/.complete"
 step "libraries ready"
 
