@@ -7,9 +7,26 @@ function Bench.Say(...)
   io.stderr:write("\n")
   io.stderr:flush()
 end
-function Bench.Mark(what) Bench.Say("mark ", what) end
+-- A mark; "start" and "end" also say the process's CPU time (os.clock) at them.
+function Bench.Mark(what)
+  Bench.Say("mark ", what)
+  if what == "start" or what == "end" then Bench.Say("cpu ", string.format("%.6f", os.clock())) end
+end
 function Bench.Error(text) Bench.Say("error ", text) end
 function Bench.Value(number) Bench.Say("value ", tostring(number)) end
+
+-- With BENCH_SMAPS set (bench/memory.sh), the process's memory map at the first call goes to
+-- that file: where its resident memory is at the moment the workload measures it.
+local memory_map_saved = false
+function Bench.SaveMemoryMap()
+  local path = os.getenv("BENCH_SMAPS")
+  if memory_map_saved or not path then return end
+  memory_map_saved = true
+  local from, to = io.open("/proc/self/smaps"), io.open(path, "w")
+  to:write(from:read("*a"))
+  from:close()
+  to:close()
+end
 
 -- Ends the game after the current frame.
 function Bench.Quit()

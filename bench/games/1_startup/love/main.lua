@@ -3,5 +3,6 @@ require("bench")
 
 function love.update(dt)
   Bench.Mark("first")
+  Bench.SaveMemoryMap()
   Bench.Quit()
 end

@@ -11,6 +11,7 @@ local frame = 0
 function love.update(dt)
   frame = frame + 1
   if frame == 300 then
+    Bench.SaveMemoryMap()
     Bench.Value(Bench.ResidentKb())
     Bench.Quit()
   end

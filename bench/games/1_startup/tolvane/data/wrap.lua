@@ -3,9 +3,11 @@ dofile("data/host.lua")
 
 function render()
   Bench.Mark("first")
+  Bench.SaveMemoryMap()
   return false
 end
 function UI_Loop(ms)
   Bench.Mark("first")
+  Bench.SaveMemoryMap()
   Bench.Quit()
 end

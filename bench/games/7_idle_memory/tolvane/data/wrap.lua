@@ -13,6 +13,7 @@ function UI_Loop(ms)
   if frame == 300 then
     local problem = Bench.CheckRendered()
     if problem then Bench.Error(problem) end
+    Bench.SaveMemoryMap()
     Bench.Value(Bench.ResidentKb())
     Bench.Quit()
   end
