@@ -16,6 +16,8 @@
 #include "Plon/foundation/Base.h"
 #include "Plon/foundation/Stream.h"
 #include "Plon/image/Image.h"
+#include "Plon/render/ClearFragments.h"
+#include "Plon/render/PixelGrid.h"
 
 namespace {
 
@@ -38,6 +40,16 @@ void EmitGlyphQuad(const FontBitmap* bitmap, unsigned char ch, int dx, int dy, f
   glTexCoord2f(u2, v1), glVertex3f(float(g.x2 + 1 + dx), float(g.y1 + dy), z);
   glTexCoord2f(u2, v2), glVertex3f(float(g.x2 + 1 + dx), float(g.y2 + 1 + dy), z);
   glTexCoord2f(u1, v2), glVertex3f(float(g.x1 + dx), float(g.y2 + 1 + dy), z);
+}
+
+// Print's fog, which shades the shadow and gradient fonts inside their display lists: linear
+// from 0 to 1 in black, so that depth z darkens a vertex by 1 - z.
+void SetShadingFog() {
+  const GLfloat black[4] = {0, 0, 0, 1};
+  glFogfv(GL_FOG_COLOR, black);
+  glFogf(GL_FOG_START, 0);
+  glFogf(GL_FOG_END, 1);
+  glFogi(GL_FOG_MODE, GL_LINEAR);
 }
 
 // Text without the bytes that have no glyph.
@@ -279,12 +291,29 @@ int TextRenderer::GetTextWidth(const std::string& text, bool adjust_first, bool 
   return int(std::clamp<int64_t>(width, INT_MIN, INT_MAX));
 }
 
+int TextRenderer::BeginText(int x, int y, const std::string& kept, const Color& color,
+                            int* baseline) const {
+  glColor4fv(color.Data());
+  *baseline = y + GetAscent();
+  const int pen_x = x - font_->GetX1(bitmap_, static_cast<unsigned char>(kept[0]));
+  if (flags_ & kFontUnderline) {
+    glDisable(GL_TEXTURE_2D);
+    font_->RenderUnderline(bitmap_, pen_x, *baseline, GetTextWidth(kept, true, true));
+  }
+  return pen_x;
+}
+
 void TextRenderer::Print(int x, int y, const std::string& text, const Color& color) {
   const std::string kept = Printable(text);
   if (kept.empty()) return;
+  if (typeid(*font_) == typeid(Font) && DrawsOnPixelGrid()) {
+    PrintOnPixelGrid(x, y, kept, color);
+    return;
+  }
+  // Plain text off the pixel grid is filtered as it lands (a scaled or turned frame).
+  if (Texture* texture = bitmap_->GetTexture()) texture->SetFilters(kGlLinear, kGlLinear);
 
-  // With linear fog from 0 to 1 in black, depth z darkens a vertex by 1 - z: the shadow and
-  // gradient fonts shade inside the same display lists.
+  // The shading fog in place of the script's, whose settings come back afterwards.
   const bool had_fog = glIsEnabled(GL_FOG);
   GLfloat fog_color[4], fog_start = 0, fog_end = 1;
   GLint fog_mode = GL_EXP;
@@ -294,20 +323,11 @@ void TextRenderer::Print(int x, int y, const std::string& text, const Color& col
     glGetFloatv(GL_FOG_END, &fog_end);
     glGetIntegerv(GL_FOG_MODE, &fog_mode);
   }
-  const GLfloat black[4] = {0, 0, 0, 1};
   glEnable(GL_FOG);
-  glFogfv(GL_FOG_COLOR, black);
-  glFogf(GL_FOG_START, 0);
-  glFogf(GL_FOG_END, 1);
-  glFogi(GL_FOG_MODE, GL_LINEAR);
+  SetShadingFog();
 
-  glColor4fv(color.Data());
-  const int baseline = y + GetAscent();
-  const int pen_x = x - font_->GetX1(bitmap_, static_cast<unsigned char>(kept[0]));
-  if (flags_ & kFontUnderline) {
-    glDisable(GL_TEXTURE_2D);
-    font_->RenderUnderline(bitmap_, pen_x, baseline, GetTextWidth(kept, true, true));
-  }
+  int baseline;
+  const int pen_x = BeginText(x, y, kept, color, &baseline);
   glPushMatrix();
   glTranslatef(float(pen_x), float(baseline), 0);
   // Normally one part: the whole text. A text whose glyphs do not fit one atlas together (huge
@@ -348,6 +368,55 @@ void TextRenderer::Print(int x, int y, const std::string& text, const Color& col
     glFogf(GL_FOG_END, fog_end);
     glFogi(GL_FOG_MODE, fog_mode);
     glEnable(GL_FOG);
+  }
+}
+
+// Plain glyphs on the pixel grid, drawn as Print draws them off it, with the same pixels and the
+// same state left behind, only cheaper for the rasteriser: at z = 0 Print's fog darkens by
+// nothing, so it stays off; every pixel centre samples a texel centre, where the nearest texel
+// is what linear filtering gives; and where blending makes the glyphs' clear pixels change
+// nothing, the alpha test drops them first. The pen is added to the vertices instead of the
+// matrix: whole numbers either way.
+void TextRenderer::PrintOnPixelGrid(int x, int y, const std::string& kept, const Color& color) {
+  const bool had_fog = glIsEnabled(GL_FOG);
+  if (had_fog) {
+    glDisable(GL_FOG);
+  } else {
+    SetShadingFog();  // what Print leaves when fog was off; unchanged values cost nothing
+  }
+  int baseline;
+  const int pen_x = BeginText(x, y, kept, color, &baseline);
+  const bool drop_clear = ClearFragmentsChangeNothing();
+  GLint alpha_function = GL_ALWAYS;
+  GLfloat alpha_reference = 0;
+  if (drop_clear) {
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &alpha_function);
+    glGetFloatv(GL_ALPHA_TEST_REF, &alpha_reference);
+    glAlphaFunc(GL_GREATER, 0);
+    glEnable(GL_ALPHA_TEST);
+  }
+  int dx = pen_x;
+  for (size_t start = 0; start < kept.size();) {
+    const size_t end = bitmap_->Prepare(kept, start);
+    Texture* texture = bitmap_->GetTexture();
+    ASSERT(texture->GetGlId());
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture->GetGlId());
+    texture->SetFilters(kGlNearest, kGlNearest);
+    glBegin(GL_QUADS);
+    for (size_t i = start; i < end; ++i) {
+      const unsigned char ch = static_cast<unsigned char>(kept[i]);
+      EmitGlyphQuad(bitmap_, ch, dx, baseline, 0);
+      dx += font_->GetDx(bitmap_, ch);
+    }
+    glEnd();
+    start = end;
+  }
+  glDisable(GL_TEXTURE_2D);
+  if (had_fog) glEnable(GL_FOG);
+  if (drop_clear) {
+    glDisable(GL_ALPHA_TEST);
+    glAlphaFunc(alpha_function, alpha_reference);
   }
 }
 

@@ -166,6 +166,12 @@ class TextRenderer {
   int ref_count_ = 1;
 
  private:
+  // Print's way for a plain font on the pixel grid (DrawsOnPixelGrid); `kept` is printable.
+  void PrintOnPixelGrid(int x, int y, const std::string& kept, const Color& color);
+  // Sets the colour, draws the underline if the style has one, and returns the pen's x for the
+  // printable `kept` at (x, y); `baseline` gets the pen's y.
+  int BeginText(int x, int y, const std::string& kept, const Color& color, int* baseline) const;
+
   TextRendererDisplayLists lists_;
   int lists_atlas_version_ = -1;  // the atlas the lists were compiled for
   Font* font_;

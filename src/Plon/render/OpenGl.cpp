@@ -110,6 +110,16 @@ void Texture::ReleaseGl() {
   gl_id_ = 0;
 }
 
+void Texture::SetFilters(int mag_filter, int min_filter) {
+  if (mag_filter == mag_filter_ && min_filter == min_filter_) return;
+  mag_filter_ = mag_filter;
+  min_filter_ = min_filter;
+  if (gl_id_ == 0) return;
+  glBindTexture(GL_TEXTURE_2D, gl_id_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter_);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Display lists
 

@@ -11,8 +11,9 @@
 class Image;
 class InputStream;
 
-// GL_LINEAR, the filter every caller passes.
+// GL_LINEAR, the filter every caller passes, and GL_NEAREST.
 constexpr int kGlLinear = 0x2601;
+constexpr int kGlNearest = 0x2600;
 
 // Whether a texture gets the full chain of smaller levels that mipmapped filters sample, or only
 // its picture (enough for LINEAR and NEAREST).
@@ -49,6 +50,9 @@ class Texture {
   void Upload();
   // Deletes the GL texture, if any.
   void ReleaseGl();
+  // Changes the filters, kept for every later upload; the GL texture, if any, is left bound.
+  // Mipmapped filters need a texture made with its chain.
+  void SetFilters(int mag_filter, int min_filter);
 
  private:
   friend void DrawTexture(int, int, int, int, float, float, float, float, bool, const Texture*,

@@ -1,10 +1,16 @@
-// Text drawn on a real GL context: where the pixels land, the underline, the fog state, and the
-// shading of the shadow and gradient fonts. The tiny font's 'A' is a pixel-aligned 12 x 18 box.
+// Text drawn on a real GL context: where the pixels land, the underline, the fog state, the
+// shading of the shadow and gradient fonts, and the cheaper way of plain text on the pixel grid.
+// The tiny font's 'A' is a pixel-aligned 12 x 18 box.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
 
 #include "Plon/image/image_files.h"
 #include "Plon/render/Font.h"
 #include "font_files.h"
+#include "font_support.h"
 #include "gl_window.h"
 
 namespace {
@@ -160,6 +166,129 @@ TEST(FontGl, GradientDarkensFromTopToBottom) {
   EXPECT_NEAR(bottom, 255 * at_last_row, 20);
   EXPECT_LT(bottom, top - 100);
   font.ReleaseRenderer(r);
+}
+
+// Plain text on the pixel grid skips filtering and fog and drops its clear pixels; it must draw
+// exactly what the filtered way draws. A texture matrix that scales r only (which a 2D texture
+// never reads) turns the grid test off and changes nothing else, so both ways draw the same
+// texts, antialiased, in several colours over a coloured background and under the script's fog,
+// in windows of even and odd sizes (the projection's 2 / size is not exact in a float).
+TEST(FontGl, TextOnThePixelGridDrawsWhatFilteredTextDraws) {
+  std::unique_ptr<Font> font = LoadHostFont();
+  ASSERT_TRUE(font);
+  TextRenderer* small = font->GetRenderer(13, 0);
+  TextRenderer* large = font->GetRenderer(29, kFontUnderline);
+  for (const auto& [width, height] : {std::pair{320, 200}, std::pair{333, 211}}) {
+    GlWindow window(width, height);
+    ASSERT_TRUE(window.ok());
+    const auto draw = [&](bool filtered) {
+      glClearColor(0.2f, 0.4f, 0.1f, 0.5f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glMatrixMode(GL_TEXTURE);
+      glLoadIdentity();
+      if (filtered) glScalef(1, 1, 2);
+      glMatrixMode(GL_MODELVIEW);
+      for (int i = 0; i < 24; ++i) {
+        if (i == 12) {
+          // The script's fog, which would half fog what lies at z = 0: Print replaces it.
+          const GLfloat fog_color[4] = {0.25f, 0.5f, 0.75f, 1};
+          glFogfv(GL_FOG_COLOR, fog_color);
+          glFogi(GL_FOG_MODE, GL_LINEAR);
+          glFogf(GL_FOG_START, -10);
+          glFogf(GL_FOG_END, 10);
+          glEnable(GL_FOG);
+        }
+        const Color color(0.3f + 0.03f * i, 1 - 0.04f * i, 0.5f, i % 3 == 0 ? 1.0f : 0.6f);
+        (i % 2 ? large : small)->Print(7 * i - 20, 9 * i - 5, "Tol Vane {jig} 0123 @#%", color);
+      }
+      glDisable(GL_FOG);
+      glMatrixMode(GL_TEXTURE);
+      glLoadIdentity();
+      glMatrixMode(GL_MODELVIEW);
+      return window.Read();
+    };
+    const std::vector<uint8_t> on_grid = draw(false), filtered = draw(true);
+    EXPECT_TRUE(on_grid == filtered) << width << " x " << height;
+    // And again on the grid after the filtered way: the atlas's filter follows the way.
+    EXPECT_TRUE(draw(false) == filtered) << width << " x " << height;
+  }
+  font->ReleaseRenderer(small);
+  font->ReleaseRenderer(large);
+}
+
+// Both ways leave the same state behind: texturing, fog and the alpha test as they were, the
+// fog settings Print's shading uses when fog was off, the script's alpha function back.
+TEST(FontGl, TextOnThePixelGridLeavesTheStateTheFilteredWayLeaves) {
+  std::unique_ptr<Font> font = LoadHostFont();
+  ASSERT_TRUE(font);
+  TextRenderer* r = font->GetRenderer(13, 0);
+  GlWindow window(64, 32);
+  ASSERT_TRUE(window.ok());
+  struct State {
+    GLfloat fog_color[4], fog_start, fog_end, alpha_reference;
+    GLint fog_mode, alpha_function;
+    bool texture, fog, alpha_test;
+    bool operator==(const State& o) const {
+      return std::equal(fog_color, fog_color + 4, o.fog_color) && fog_start == o.fog_start &&
+             fog_end == o.fog_end && alpha_reference == o.alpha_reference &&
+             fog_mode == o.fog_mode && alpha_function == o.alpha_function &&
+             texture == o.texture && fog == o.fog && alpha_test == o.alpha_test;
+    }
+  };
+  const auto print_and_read = [&](bool filtered) {
+    const GLfloat fog_color[4] = {0.25f, 0.5f, 0.75f, 1};
+    glFogfv(GL_FOG_COLOR, fog_color);
+    glFogi(GL_FOG_MODE, GL_EXP);
+    glAlphaFunc(GL_LEQUAL, 0.75f);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    if (filtered) glScalef(1, 1, 2);
+    r->Print(3, 3, "Ag", Color::kWhite);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    State s;
+    glGetFloatv(GL_FOG_COLOR, s.fog_color);
+    glGetFloatv(GL_FOG_START, &s.fog_start);
+    glGetFloatv(GL_FOG_END, &s.fog_end);
+    glGetFloatv(GL_ALPHA_TEST_REF, &s.alpha_reference);
+    glGetIntegerv(GL_FOG_MODE, &s.fog_mode);
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &s.alpha_function);
+    s.texture = glIsEnabled(GL_TEXTURE_2D);
+    s.fog = glIsEnabled(GL_FOG);
+    s.alpha_test = glIsEnabled(GL_ALPHA_TEST);
+    return s;
+  };
+  const State on_grid = print_and_read(false), filtered = print_and_read(true);
+  EXPECT_TRUE(on_grid == filtered);
+  EXPECT_EQ(on_grid.fog_mode, GL_LINEAR) << "fog was off: Print's own settings stay";
+  EXPECT_EQ(on_grid.alpha_function, GL_LEQUAL);
+  EXPECT_FLOAT_EQ(on_grid.alpha_reference, 0.75f);
+  EXPECT_FALSE(on_grid.texture || on_grid.fog || on_grid.alpha_test);
+  font->ReleaseRenderer(r);
+}
+
+// Off the grid (a frame scaled by a script) the glyphs are still filtered: scaled by 1.5 they
+// show values between their texels that nearest sampling would never give.
+TEST(FontGl, ScaledTextIsFilteredOffThePixelGrid) {
+  std::unique_ptr<Font> font = LoadHostFont();
+  ASSERT_TRUE(font);
+  TextRenderer* r = font->GetRenderer(13, 0);
+  GlWindow window(160, 64);
+  ASSERT_TRUE(window.ok());
+  const auto reds = [&](float scale) {
+    window.Clear();
+    glPushMatrix();
+    glScalef(scale, scale, 1);
+    r->Print(2, 2, "Tol Vane", Color::kWhite);
+    glPopMatrix();
+    std::set<int> values;
+    const std::vector<uint8_t> pixels = window.Read();
+    for (size_t i = 0; i < pixels.size(); i += 4) values.insert(pixels[i]);
+    return values;
+  };
+  const std::set<int> unscaled = reds(1), scaled = reds(1.5f);
+  EXPECT_FALSE(std::includes(unscaled.begin(), unscaled.end(), scaled.begin(), scaled.end()));
+  font->ReleaseRenderer(r);
 }
 
 }  // namespace
