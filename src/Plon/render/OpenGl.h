@@ -50,8 +50,8 @@ class Texture {
   void Upload();
   // Deletes the GL texture, if any.
   void ReleaseGl();
-  // Changes the filters, kept for every later upload; the GL texture, if any, is left bound.
-  // Mipmapped filters need a texture made with its chain.
+  // Changes the filters, kept for every later upload. When they change and the GL texture
+  // exists, it is left bound. Mipmapped filters need a texture made with its chain.
   void SetFilters(int mag_filter, int min_filter);
 
  private:
