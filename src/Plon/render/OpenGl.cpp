@@ -35,10 +35,21 @@ Registry<DisplayLists>& Ranges() {
 
 // Whether the window's GL context exists: between UploadAllTextures and ReleaseAllGlObjects.
 bool gGlContextExists = false;
+// Set by ProvideMipmapsEverywhere: new textures come with their chain.
+bool gMipmapsEverywhere = false;
 
 struct Corners {
   int xmin, ymin, xmax, ymax;
 };
+// Whether OpenGL takes a picture of this size and format as a texture's level.
+bool FitsOneLevel(GLenum format, int width, int height) {
+  glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+               nullptr);
+  GLint fitted_width = 0;
+  glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &fitted_width);
+  return fitted_width != 0;
+}
+
 Corners Order(int x1, int y1, int x2, int y2) {
   return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
@@ -48,9 +59,15 @@ Corners Order(int x1, int y1, int x2, int y2) {
 // ---------------------------------------------------------------------------------------------
 // Texture
 
+bool IsMipmapFilter(double filter) {
+  return filter == GL_NEAREST_MIPMAP_NEAREST || filter == GL_LINEAR_MIPMAP_NEAREST ||
+         filter == GL_NEAREST_MIPMAP_LINEAR || filter == GL_LINEAR_MIPMAP_LINEAR;
+}
+
 Texture::Texture(Image* image, int mag_filter, int min_filter, Mipmaps mipmaps)
     : image_(image), mag_filter_(mag_filter), min_filter_(min_filter), mipmaps_(mipmaps) {
   ASSERT(image != 0);
+  if (gMipmapsEverywhere || IsMipmapFilter(min_filter)) has_mipmaps_ = mipmaps != Mipmaps::kNone;
   registry_slot_ = Textures().push_back(this);
   if (gGlContextExists) Upload();
 }
@@ -82,10 +99,14 @@ int Texture::GetHeight() const { return image_->GetHeight(); }
 int Texture::GetInternalWidth() const { return image_->GetInternalWidth(); }
 int Texture::GetInternalHeight() const { return image_->GetInternalHeight(); }
 
+unsigned Texture::GlFormat() const {
+  static const GLenum kFormats[] = {GL_ALPHA, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
+  return kFormats[image_->GetBytesPerPixel() - 1];
+}
+
 void Texture::Upload() {
   ASSERT(gl_id_ == 0);
-  static const GLenum kFormats[] = {GL_ALPHA, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
-  const GLenum format = kFormats[image_->GetBytesPerPixel() - 1];
+  const GLenum format = GlFormat();
   const int width = image_->GetInternalWidth(), height = image_->GetInternalHeight();
   ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kAll);
   glEnable(GL_TEXTURE_2D);
@@ -93,15 +114,34 @@ void Texture::Upload() {
   glBindTexture(GL_TEXTURE_2D, gl_id_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter_);
-  if (mipmaps_ == Mipmaps::kBuild) {
-    gluBuild2DMipmaps(GL_TEXTURE_2D, format, width, height, format, GL_UNSIGNED_BYTE,
-                      image_->GetData());
+  // A picture larger than OpenGL takes is shrunk until it fits, as the chain's builder does.
+  if (mipmaps_ != Mipmaps::kNone && !FitsOneLevel(format, width, height)) has_mipmaps_ = true;
+  if (has_mipmaps_) {
+    BuildMipmaps(format);
   } else {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (mipmaps_ == Mipmaps::kNone) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE,
                  image_->GetData());
   }
   glDisable(GL_TEXTURE_2D);
+}
+
+// The picture and every smaller level, into the bound texture.
+void Texture::BuildMipmaps(unsigned format) {
+  ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kAll);
+  gluBuild2DMipmaps(GL_TEXTURE_2D, GLint(format), image_->GetInternalWidth(),
+                    image_->GetInternalHeight(), format, GL_UNSIGNED_BYTE, image_->GetData());
+}
+
+void Texture::ProvideMipmaps() {
+  if (has_mipmaps_ || mipmaps_ == Mipmaps::kNone) return;
+  has_mipmaps_ = true;
+  if (gl_id_ == 0) return;
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, gl_id_);
+  BuildMipmaps(GlFormat());
+  glBindTexture(GL_TEXTURE_2D, GLuint(bound));
 }
 
 void Texture::ReleaseGl() {
@@ -112,6 +152,7 @@ void Texture::ReleaseGl() {
 
 void Texture::SetFilters(int mag_filter, int min_filter) {
   if (mag_filter == mag_filter_ && min_filter == min_filter_) return;
+  if (IsMipmapFilter(min_filter)) ProvideMipmaps();
   mag_filter_ = mag_filter;
   min_filter_ = min_filter;
   if (gl_id_ == 0) return;
@@ -176,6 +217,17 @@ void DisplayLists::ReleaseGl() {
 void UploadAllTextures() {
   gGlContextExists = true;
   for (Texture* texture : Textures()) texture->Upload();
+}
+
+void ProvideMipmapsOfGlTexture(unsigned gl_id) {
+  if (gl_id == 0) return;
+  for (Texture* texture : Textures())
+    if (texture->GetGlId() == gl_id) texture->ProvideMipmaps();
+}
+
+void ProvideMipmapsEverywhere() {
+  gMipmapsEverywhere = true;
+  for (Texture* texture : Textures()) texture->ProvideMipmaps();
 }
 
 void ReleaseAllGlObjects() {

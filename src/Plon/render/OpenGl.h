@@ -15,16 +15,20 @@ class InputStream;
 constexpr int kGlLinear = 0x2601;
 constexpr int kGlNearest = 0x2600;
 
-// Whether a texture gets the full chain of smaller levels that mipmapped filters sample, or only
-// its picture (enough for LINEAR and NEAREST).
-enum class Mipmaps { kBuild, kNone };
+// Whether a minification filter samples the smaller levels (a number as a script may pass it).
+bool IsMipmapFilter(double filter);
+
+// Whether a texture gets the full chain of smaller levels that mipmapped filters sample: when
+// something first looks below its picture (ProvideMipmaps; until then the picture alone, enough
+// for LINEAR and NEAREST, costs a third less memory and no build), or never.
+enum class Mipmaps { kWhenSeen, kNone };
 
 class Texture {
  public:
   // Registers the texture and uploads it at once when a GL context exists. The image stays the
   // caller's and must outlive the texture.
   explicit Texture(Image* image, int mag_filter = kGlLinear, int min_filter = kGlLinear,
-                   Mipmaps mipmaps = Mipmaps::kBuild);
+                   Mipmaps mipmaps = Mipmaps::kWhenSeen);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -45,13 +49,18 @@ class Texture {
   int GetInternalWidth() const;
   int GetInternalHeight() const;
 
-  // Creates the GL texture (with its mipmap chain unless made without); there must be none yet.
+  // Creates the GL texture (with its mipmap chain once provided); there must be none yet.
   // Whatever pixel-store and pixel-transfer state a script left, the image arrives as it is.
   void Upload();
+  // Gives the texture its mipmap chain, now if the GL texture exists and at every later upload
+  // (nothing for a texture made without). The binding of GL_TEXTURE_2D and the pixel state stay
+  // as they were. Not while a display list is being compiled: the levels would go into it.
+  void ProvideMipmaps();
+  bool HasMipmaps() const { return has_mipmaps_; }
   // Deletes the GL texture, if any.
   void ReleaseGl();
   // Changes the filters, kept for every later upload. When they change and the GL texture
-  // exists, it is left bound. Mipmapped filters need a texture made with its chain.
+  // exists, it is left bound. A mipmapped filter provides the chain.
   void SetFilters(int mag_filter, int min_filter);
 
  private:
@@ -64,7 +73,11 @@ class Texture {
   std::unique_ptr<Image> owned_image_;  // set when the texture was made by loading
   int mag_filter_, min_filter_;
   Mipmaps mipmaps_;
+  bool has_mipmaps_ = false;
   int registry_slot_;
+
+  unsigned GlFormat() const;  // the GL format of the image's pixels
+  void BuildMipmaps(unsigned format);
 };
 
 // One display list, compiled from Render on its first Call (which also draws) and after every
@@ -113,6 +126,12 @@ class DisplayLists {
 // Uploads every registered texture, in creation order; the window calls it after creating its
 // context. From then on new textures upload at once.
 void UploadAllTextures();
+// Something is about to sample or read a level below the picture of GL texture `gl_id`: if it is
+// a registered texture, it gets its mipmap chain.
+void ProvideMipmapsOfGlTexture(unsigned gl_id);
+// Every texture gets its chain, now and from now on (a display list may look below the picture of
+// whichever texture is bound when it runs).
+void ProvideMipmapsEverywhere();
 // Releases the GL objects of every texture, display list and range, in creation order; the window
 // calls it before destroying its context. Until the next UploadAllTextures, new textures wait.
 void ReleaseAllGlObjects();

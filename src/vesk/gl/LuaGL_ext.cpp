@@ -12,6 +12,7 @@
 #include "vesk/gl/LuaGL_args.h"
 #include "vesk/gl/LuaGL_common.h"
 #include "vesk/gl/LuaGL_functions.h"
+#include "vesk/gl/LuaGL_levels.h"
 
 using namespace luagl;
 
@@ -226,6 +227,7 @@ int GlFramebufferTexture2D(lua_State* L) {
   GLenum target = ToEnum(L, 1);
   GLenum attachment = ToEnum(L, 2);
   GLenum texture_target = ToEnum(L, 3);
+  if (texture_target == GL_TEXTURE_2D) BeforeLevelOfTexture(UintArg(L, 4), IntArg(L, 5));
   Need(L, glFramebufferTexture2D)(target, attachment, texture_target, UintArg(L, 4), IntArg(L, 5));
   return 0;
 }
@@ -270,6 +272,7 @@ int GlTexImage2D(lua_State* L) {
     words[i] = 0x80000000u + 128u + gTexImageCounter + 256u * static_cast<uint32_t>(i);
   gTexImageCounter += 50;
   LOG("teximage %d/%d %d\n", width, height, internal_format);
+  BeforeLevelOfBoundTexture(target, IntArg(L, 2));
   ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kLayout);
   glTexImage2D(target, IntArg(L, 2), internal_format, width, height, IntArg(L, 6), format,
                GL_UNSIGNED_BYTE, words.data());

@@ -8,6 +8,7 @@
 
 #include "vesk/gl/LuaGL_args.h"
 #include "vesk/gl/LuaGL_functions.h"
+#include "vesk/gl/LuaGL_levels.h"
 
 using namespace luagl;
 
@@ -112,6 +113,7 @@ int GlGetTexImage(lua_State* L) {
   GLenum format = ToEnum(L, 3);
   if (format < GL_RED || format > GL_LUMINANCE_ALPHA) EnumError(L);
   GLint level = IntArg(L, 2);
+  BeforeLevelOfBoundTexture(target, level);
   GLint width = 0, height = 0, depth = 0;
   glGetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &width);
   glGetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &height);
@@ -134,6 +136,7 @@ int GlGetTexImage(lua_State* L) {
 int GlCopyTexImage(lua_State* L) {
   if (lua_gettop(L) >= 7) {
     CheckArgs(L, "nennnnn");
+    BeforeLevelOfBoundTexture(GL_TEXTURE_2D, IntArg(L, 1));
     glCopyTexImage2D(GL_TEXTURE_2D, IntArg(L, 1), ToEnum(L, 2), IntArg(L, 4), IntArg(L, 5),
                      IntArg(L, 6), IntArg(L, 7), IntArg(L, 3));
     return 0;
@@ -147,6 +150,7 @@ int GlCopyTexImage(lua_State* L) {
 int GlCopyTexSubImage(lua_State* L) {
   if (lua_gettop(L) >= 7) {
     CheckArgs(L, "nnnnnnn");
+    BeforeLevelOfBoundTexture(GL_TEXTURE_2D, IntArg(L, 1));
     glCopyTexSubImage2D(GL_TEXTURE_2D, IntArg(L, 1), IntArg(L, 4), IntArg(L, 6), IntArg(L, 2),
                         IntArg(L, 3), IntArg(L, 5), IntArg(L, 7));
     return 0;

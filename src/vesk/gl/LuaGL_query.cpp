@@ -10,6 +10,7 @@
 #include "vesk/gl/LuaGL_args.h"
 #include "vesk/gl/LuaGL_common.h"
 #include "vesk/gl/LuaGL_functions.h"
+#include "vesk/gl/LuaGL_levels.h"
 
 using namespace luagl;
 
@@ -208,6 +209,7 @@ int GlGetTexLevelParameter(lua_State* L) {
   GLenum target = ToEnum(L, 1);
   GLenum pname = ToEnum(L, 3);
   GLfloat values[kQueryRoom] = {};
+  BeforeLevelOfBoundTexture(target, IntArg(L, 2));
   glGetTexLevelParameterfv(target, IntArg(L, 2), pname, values);
   lua_pushnumber(L, values[0]);
   return 1;

@@ -6,6 +6,7 @@
 #include "vesk/gl/LuaGL_args.h"
 #include "vesk/gl/LuaGL_arrays.h"
 #include "vesk/gl/LuaGL_functions.h"
+#include "vesk/gl/LuaGL_levels.h"
 
 using namespace luagl;
 
@@ -339,13 +340,29 @@ int GlTexParameter(lua_State* L) {
   GLenum target = ToEnum(L, 1);
   GLenum pname = ToEnum(L, 2);
   switch (kind) {
-    case ValueKind::kTable:
-      glTexParameterfv(target, pname,
-                       ParameterVector<GLfloat>(L, 3, TexParameterValues(pname)).data());
+    case ValueKind::kTable: {
+      const std::vector<GLfloat> values = ParameterVector<GLfloat>(L, 3, TexParameterValues(pname));
+      BeforeTexParameter(target, pname, values[0]);
+      glTexParameterfv(target, pname, values.data());
       break;
-    case ValueKind::kNumber: glTexParameterf(target, pname, FloatArg(L, 3)); break;
-    case ValueKind::kEnum: glTexParameteri(target, pname, static_cast<GLint>(ToEnum(L, 3))); break;
+    }
+    case ValueKind::kNumber:
+      BeforeTexParameter(target, pname, FloatArg(L, 3));
+      glTexParameterf(target, pname, FloatArg(L, 3));
+      break;
+    case ValueKind::kEnum: {
+      const GLenum value = ToEnum(L, 3);
+      BeforeTexParameter(target, pname, GLfloat(value));
+      glTexParameteri(target, pname, static_cast<GLint>(value));
+      break;
+    }
   }
+  return 0;
+}
+
+int GlEndList(lua_State*) {
+  glEndList();
+  AfterEndList();
   return 0;
 }
 
@@ -455,7 +472,7 @@ const GlFunction kGlStateFunctions[] = {
     {"PushMatrix", NoArguments<glPushMatrix>},
     {"PopMatrix", NoArguments<glPopMatrix>},
     {"End", GlEnd},
-    {"EndList", NoArguments<glEndList>},
+    {"EndList", GlEndList},
     {"InitNames", NoArguments<glInitNames>},
     {"PopAttrib", NoArguments<glPopAttrib>},
     {"PopClientAttrib", GlPopClientAttrib},

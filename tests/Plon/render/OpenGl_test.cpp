@@ -2,6 +2,8 @@
 // pixel.
 #include "Plon/render/OpenGl.h"
 
+#include <GL/glew.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -102,7 +104,7 @@ TEST(GlTexture, UploadsThePictureWhateverPixelStateAScriptLeft) {
   ASSERT_TRUE(window.ok());
   const image_files::Picture picture = Distinct(13, 7);
   Image image(picture.rgba.data(), 13, 7, 32);
-  for (Mipmaps mipmaps : {Mipmaps::kBuild, Mipmaps::kNone}) {
+  for (Mipmaps mipmaps : {Mipmaps::kWhenSeen, Mipmaps::kNone}) {
     std::unique_ptr<Texture> texture;
     {
       ScriptPixelState script;
@@ -113,6 +115,75 @@ TEST(GlTexture, UploadsThePictureWhateverPixelStateAScriptLeft) {
     DrawTexture(2, 3, 14, 9, 0, 0, 13.f / 16, 7.f / 8, false, texture.get(), Color::kWhite);
     ExpectDrawn(window, picture, 2, 3);
   }
+}
+
+// A texture drawn from 32 x 32 texels onto 8 x 8 pixels with a mipmapped filter, read back.
+std::vector<uint8_t> DrawnSmall(const GlWindow& window, GLuint texture) {
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0), glVertex2f(0, 0);
+  glTexCoord2f(1, 0), glVertex2f(8, 0);
+  glTexCoord2f(1, 1), glVertex2f(8, 8);
+  glTexCoord2f(0, 1), glVertex2f(0, 8);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+  return window.Read();
+}
+
+// A texture's smaller levels are built when first looked at, as the whole chain built at once
+// gives them, whatever was bound; they come back with the context.
+TEST(GlTexture, GetsItsMipmapChainWhenLookedAtAndKeepsIt) {
+  GlWindow window(8, 8);
+  ASSERT_TRUE(window.ok());
+  const image_files::Picture picture = Distinct(32, 32);
+  Image image(picture.rgba.data(), 32, 32, 32);
+  GLuint at_once = 0;
+  glGenTextures(1, &at_once);
+  glBindTexture(GL_TEXTURE_2D, at_once);
+  gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, image.GetData());
+  const std::vector<uint8_t> expected = DrawnSmall(window, at_once);
+
+  Texture texture(&image);
+  EXPECT_FALSE(texture.HasMipmaps());
+  glBindTexture(GL_TEXTURE_2D, at_once);
+  texture.ProvideMipmaps();
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(GLuint(bound), at_once);
+  EXPECT_EQ(DrawnSmall(window, texture.GetGlId()), expected);
+  ReleaseAllGlObjects();
+  UploadAllTextures();
+  EXPECT_EQ(DrawnSmall(window, texture.GetGlId()), expected) << "after the context came back";
+
+  Texture made_mipmapped(&image, kGlLinear, GL_LINEAR_MIPMAP_LINEAR);
+  EXPECT_EQ(DrawnSmall(window, made_mipmapped.GetGlId()), expected);
+  Texture filtered_later(&image);
+  filtered_later.SetFilters(kGlLinear, GL_LINEAR_MIPMAP_NEAREST);
+  EXPECT_TRUE(filtered_later.HasMipmaps());
+  Texture never(&image, kGlLinear, kGlLinear, Mipmaps::kNone);
+  never.ProvideMipmaps();
+  EXPECT_FALSE(never.HasMipmaps());
+  glDeleteTextures(1, &at_once);
+}
+
+// Wider than OpenGL takes: the picture is shrunk until it fits, and draws.
+TEST(GlTexture, APictureTooLargeForOpenGlIsShrunk) {
+  GlWindow window(8, 8);
+  ASSERT_TRUE(window.ok());
+  GLint max_size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+  const int width = max_size * 2;
+  std::vector<uint8_t> red(size_t(width) * 4 * 4, 0);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+  Image image(red.data(), width, 4, 32);
+  Texture texture(&image, kNearest, kNearest);
+  DrawTexture(0, 0, 7, 7, 0, 0, 1, 1, false, &texture, Color::kWhite);
+  const std::vector<uint8_t> pixels = window.Read();
+  EXPECT_EQ(int(pixels[0]), 255);
+  EXPECT_EQ(int(pixels[1]), 0) << "white: the texture has no picture";
 }
 
 TEST(GlTexture, ClampRepeatsEdgeTexelsAndRestoresRepeat) {
