@@ -1,5 +1,7 @@
-// The scripts' sound effects over OpenAL Soft's null output: the cost of one PlaySound_Core
-// call from Lua on a cached sample, and of a frame's sound update with 128 channels playing.
+// The scripts' sound effects over OpenAL Soft's null output: the cost of opening and closing the
+// sound system as start-up and exit do (and the resident memory it holds while open), of one
+// PlaySound_Core call from Lua on a cached sample, and of a frame's sound update with 128 channels
+// playing.
 // Run from anywhere: build/bench/sound_bench (it works in a temporary game directory).
 #include <AL/al.h>
 #include <benchmark/benchmark.h>
@@ -33,11 +35,20 @@ std::string ToneWav() {
          u32(rate * 2) + u16(2) + u16(16) + "data" + u32(data.size()) + data;
 }
 
+// OpenAL Soft's null output and no log, once per process.
+void UseNullOutputQuietly() {
+  static const bool done = [] {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    SetLogCallback([](std::string_view) {}, false);
+    return true;
+  }();
+  (void)done;
+}
+
 // A game directory with data/blip.wav, the sound system and a script state with the API.
 struct SoundGame {
   SoundGame() {
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    SetLogCallback([](std::string_view) {}, false);
+    UseNullOutputQuietly();
     char dir[] = "/tmp/sound_bench_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
     mkdir("data", 0755);
@@ -72,6 +83,30 @@ SoundGame& Game() {
   static SoundGame game;
   return game;
 }
+
+// The process's resident memory in kB.
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// The sound system opened and closed again; runs before any other benchmark opens it. Its
+// resident memory is what the process's first open added (later ones reuse what the allocator
+// kept).
+void BM_OpenAndCloseSoundSystem(benchmark::State& state) {
+  UseNullOutputQuietly();
+  static long first_open_kb = -1;
+  for (auto _ : state) {
+    const long before_kb = ResidentKb();
+    SoundManager manager;
+    if (!manager.system()) std::abort();
+    if (first_open_kb < 0) first_open_kb = ResidentKb() - before_kb;
+  }
+  state.counters["resident_kB_while_open"] = double(first_open_kb);
+}
+BENCHMARK(BM_OpenAndCloseSoundSystem)->Unit(benchmark::kMillisecond);
 
 constexpr int kCallsPerBatch = 16;
 
