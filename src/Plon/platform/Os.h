@@ -67,7 +67,8 @@ enum class OsIconKind { kBig, kSmall };
 
 class Os {
  public:
-  // Starts the clock; everything else comes up with the first window.
+  // Starts the clock, and the video when it can (the first window says why it could not);
+  // everything else comes up with the first window.
   static void Init();
   static void ShutDown();
 

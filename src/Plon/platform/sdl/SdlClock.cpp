@@ -12,10 +12,6 @@ const Clock::time_point gClockOrigin = Clock::now();
 
 }  // namespace
 
-void Os::Init() {}
-
-void Os::ShutDown() {}
-
 int Os::GetTime() {
   auto elapsed = Clock::now() - gClockOrigin;
   return int(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());

@@ -75,6 +75,14 @@ OsWindowData* Fail(OsWindowData* data, const std::string& why) {
 
 }  // namespace
 
+// The video starts before the sound system's threads exist: opening the X input method reads the
+// locale's compose table a character at a time, which the C library does without locking only
+// while the process has one thread (about 12 ms of start-up on a test machine). When it cannot
+// start, the first window tries again and says why.
+void Os::Init() { StartVideo(); }
+
+void Os::ShutDown() {}
+
 OsWindowData* FindWindowData(OsWindowHandle handle) {
   auto it = gWindowMap.find(handle);
   return it == gWindowMap.end() ? nullptr : it->second;
