@@ -60,6 +60,7 @@ int GlLinkProgram(lua_State* L) {
 
 int GlUseProgram(lua_State* L) {
   CheckArgs(L, "n");
+  BeforeUseProgram(UintArg(L, 1));
   Need(L, glUseProgram)(UintArg(L, 1));
   return 0;
 }

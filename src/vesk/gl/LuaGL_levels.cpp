@@ -14,32 +14,38 @@ GLuint Bound2D() {
   return GLuint(bound);
 }
 
-void Provide(GLuint texture) {
-  // Inside Begin/End the query fails and leaves the sentinel; so does the call it precedes.
+// Whether levels may be built now. While a list is compiled they would go into it: the chains
+// wait for EndList, and then every texture gets one, as the list may run with any bound.
+bool MayBuildNow() {
   GLint list = -1;
   glGetIntegerv(GL_LIST_INDEX, &list);
-  if (list < 0) return;
-  // Levels built while a list is compiled would go into the list.
-  if (list != 0) {
-    gListLooksBelowPictures = true;
-    return;
-  }
-  ProvideMipmapsOfGlTexture(texture);
+  // Inside Begin/End the query fails and leaves the sentinel; so does the call it precedes.
+  if (list < 0) return false;
+  if (list != 0) gListLooksBelowPictures = true;
+  return list == 0;
+}
+
+void ProvideOf(GLuint texture) {
+  if (MayBuildNow()) ProvideMipmapsOfGlTexture(texture);
 }
 
 }  // namespace
 
 void BeforeLevelOfBoundTexture(GLenum target, GLint level) {
-  if (target == GL_TEXTURE_2D && level != 0) Provide(Bound2D());
+  if (target == GL_TEXTURE_2D && level != 0) ProvideOf(Bound2D());
 }
 
 void BeforeLevelOfTexture(GLuint texture, GLint level) {
-  if (level != 0) Provide(texture);
+  if (level != 0) ProvideOf(texture);
 }
 
 void BeforeTexParameter(GLenum target, GLenum pname, GLfloat value) {
   if (target == GL_TEXTURE_2D && pname == GL_TEXTURE_MIN_FILTER && IsMipmapFilter(value))
-    Provide(Bound2D());
+    ProvideOf(Bound2D());
+}
+
+void BeforeUseProgram(GLuint program) {
+  if (program != 0 && MayBuildNow()) ProvideMipmapsEverywhere();
 }
 
 void AfterEndList() {

@@ -11,5 +11,7 @@ void BeforeLevelOfBoundTexture(GLenum target, GLint level);
 void BeforeLevelOfTexture(GLuint texture, GLint level);
 // Before TexParameter: a mipmapped minification filter samples below the picture.
 void BeforeTexParameter(GLenum target, GLenum pname, GLfloat value);
+// Before UseProgram: a shader may fetch any level of any texture, whatever its filter.
+void BeforeUseProgram(GLuint program);
 // After EndList: a list that looks below pictures may run with any texture bound.
 void AfterEndList();

@@ -76,6 +76,17 @@ TEST_F(GlLevels, ACallThatLooksBelowThePictureFindsTheWholeChain) {
   EXPECT_TRUE(texture_->HasMipmaps()) << "made after such a list";
 }
 
+// A shader can fetch any level of any texture (texelFetch), whatever the texture's filter.
+TEST_F(GlLevels, UsingAProgramGivesEveryTextureItsChain) {
+  ASSERT_EQ(Run("gl.UseProgram(0)"), "");
+  EXPECT_FALSE(texture_->HasMipmaps());
+  ASSERT_EQ(Run("program = GlProgram() gl.UseProgram(program:get()) gl.UseProgram(0)"), "");
+  EXPECT_TRUE(texture_->HasMipmaps());
+  EXPECT_EQ(LevelsBelow(), 5);
+  NewHostTexture();
+  EXPECT_TRUE(texture_->HasMipmaps()) << "made afterwards";
+}
+
 TEST_F(GlLevels, AMipmappedFilterShowsWhatTheChainBuiltAtOnceShows) {
   GLuint at_once = 0;
   glGenTextures(1, &at_once);
