@@ -115,7 +115,8 @@ void Texture::Upload() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter_);
   // A picture larger than OpenGL takes is shrunk until it fits, as the chain's builder does.
-  if (mipmaps_ != Mipmaps::kNone && !FitsOneLevel(format, width, height)) has_mipmaps_ = true;
+  if (!has_mipmaps_ && mipmaps_ != Mipmaps::kNone && !FitsOneLevel(format, width, height))
+    has_mipmaps_ = true;
   if (has_mipmaps_) {
     BuildMipmaps(format);
   } else {
@@ -126,9 +127,8 @@ void Texture::Upload() {
   glDisable(GL_TEXTURE_2D);
 }
 
-// The picture and every smaller level, into the bound texture.
+// The picture and every smaller level, into the bound texture; the unpack state is neutral.
 void Texture::BuildMipmaps(unsigned format) {
-  ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kAll);
   gluBuild2DMipmaps(GL_TEXTURE_2D, GLint(format), image_->GetInternalWidth(),
                     image_->GetInternalHeight(), format, GL_UNSIGNED_BYTE, image_->GetData());
 }
@@ -140,7 +140,10 @@ void Texture::ProvideMipmaps() {
   GLint bound = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   glBindTexture(GL_TEXTURE_2D, gl_id_);
-  BuildMipmaps(GlFormat());
+  {
+    ScopedPixelState tight(PixelDirection::kUnpack, PixelNeutral::kAll);
+    BuildMipmaps(GlFormat());
+  }
   glBindTexture(GL_TEXTURE_2D, GLuint(bound));
 }
 

@@ -5,7 +5,7 @@
 
 #include <GL/glew.h>
 
-// Before a call on `level` of the texture bound to `target` (reads, copies, re-specification).
+// Before a call on `level` of the texture bound to `target` (reads, copies, a new picture).
 void BeforeLevelOfBoundTexture(GLenum target, GLint level);
 // Before a call on `level` of texture object `texture` (a framebuffer attachment).
 void BeforeLevelOfTexture(GLuint texture, GLint level);
